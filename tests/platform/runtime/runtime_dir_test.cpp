@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/runtime/RuntimeDir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct EnvGuard {
+  std::string name;
+  std::string old;
+  bool had;
+  EnvGuard(const char* n, const char* value) : name(n) {
+    const char* o = std::getenv(n);
+    had = o != nullptr;
+    if (had) old = o;
+    if (value) setenv(n, value, 1); else unsetenv(n);
+  }
+  ~EnvGuard() { if (had) setenv(name.c_str(), old.c_str(), 1); else unsetenv(name.c_str()); }
+};
+
+TEST(RuntimeDir, SuiteNameCannotNameAnotherPath) {
+  struct Case { const char* env; const char* want; } cases[] = {
+      {nullptr, "default"}, {"", "default"}, {"t1", "t1"}, {"../x", ".._x"}, {"a/b c", "a_b_c"}, {"..", "_.."}};
+  for (auto& c : cases) {
+    EnvGuard g("QUILLARET_SUITE", c.env);
+    EXPECT_EQ(quill::runtime::SuiteName(), c.want) << (c.env ? c.env : "(unset)");
+  }
+}
+
+TEST(RuntimeDir, CreatesPrivateFolderAndRefusesWideOne) {
+  fs::path base = fs::temp_directory_path() / ("rt-test-" + std::to_string(getpid()));
+  fs::create_directories(base);
+  EnvGuard g("XDG_RUNTIME_DIR", base.c_str());
+  std::string err;
+  std::string folder = quill::runtime::RuntimeFolder(&err);
+  ASSERT_EQ(folder, (base / "quillaret").string()) << err;
+  struct stat st;
+  ASSERT_EQ(stat(folder.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+  chmod(folder.c_str(), 0755);
+  EXPECT_EQ(quill::runtime::RuntimeFolder(&err), "");
+  EXPECT_NE(err.find("0700"), std::string::npos);
+
+  fs::remove(folder);
+  fs::create_directory_symlink(base, folder);
+  EXPECT_EQ(quill::runtime::RuntimeFolder(&err), "");
+  fs::remove_all(base);
+}
+
+TEST(RuntimeDir, FallsBackToTmpWhenUnset) {
+  EnvGuard g("XDG_RUNTIME_DIR", nullptr);
+  std::string err;
+  EXPECT_EQ(quill::runtime::RuntimeFolder(&err), "/tmp/quillaret-" + std::to_string(geteuid())) << err;
+}
+
+}  // namespace
