@@ -98,7 +98,9 @@ TEST_F(StoreArenaTest, ResortListOfHoldersLivesWhollyInTheArena) {
   TResortList* list = TResortList::Create(ArenaId::Store);
   ASSERT_NE(list, nullptr);
   for (int i = 0; i < 3000; ++i) ASSERT_GE(AddTextCopy(*list, ("w" + std::to_string((i * 7919) % 3000)).c_str()), 0);
+  const int allocs_before_sort = arena().Allocs();
   list->Sort(0, list->Count - 1);
+  EXPECT_EQ(arena().Allocs(), allocs_before_sort);  // the sort's stack is process memory
   EXPECT_TRUE(list->Contains("w2999"));
 
   EXPECT_TRUE(arena().Live(list));

@@ -202,6 +202,46 @@ TEST_F(ResortListTest, ProgressOncePerPartitionWithTheCallsHi) {
   EXPECT_TRUE(none.calls.empty());
 }
 
+// Records each partition's pivot and what Sorted reads during the sort.
+class PivotOrder : public TResortPolicy {
+ public:
+  void SetPivot(TResortList& l, void* item) override {
+    TResortPolicy::SetPivot(l, item);
+    pivots.push_back(static_cast<const Tagged*>(item)->Text);
+    sorted_seen.push_back(l.Sorted);
+  }
+  std::vector<std::string> pivots;
+  std::vector<bool> sorted_seen;
+};
+
+TEST_F(ResortListTest, SmallerPartIsSortedFirstAndSortedIsSetAtTheEnd) {
+  // The first pivot c leaves a, b on the left (smaller) and d, e, f on the right.
+  Fill({"b", "a", "f", "e", "d", "c"});
+  PivotOrder order;
+  list_->QuickSort(0, 5, true, order);
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"a", "b", "c", "d", "e", "f"}));
+  ASSERT_GE(order.pivots.size(), 3u);
+  EXPECT_EQ(order.pivots[0], "c");
+  EXPECT_LT(order.pivots[1], "c");  // the left part comes next
+  EXPECT_GT(order.pivots[2], "c");
+  for (bool seen : order.sorted_seen) EXPECT_FALSE(seen);
+  EXPECT_TRUE(list_->Sorted);
+
+  // The mirror case: the right part is the smaller one.
+  TearDown();
+  texts_.clear();
+  items_.clear();
+  SetUp();
+  Fill({"f", "e", "a", "b", "c", "d"});
+  PivotOrder mirror;
+  list_->QuickSort(0, 5, true, mirror);
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"a", "b", "c", "d", "e", "f"}));
+  ASSERT_GE(mirror.pivots.size(), 3u);
+  EXPECT_EQ(mirror.pivots[0], "d");
+  EXPECT_GT(mirror.pivots[1], "d");  // e, f first
+  EXPECT_LT(mirror.pivots[2], "d");
+}
+
 TEST_F(ResortListTest, ContainsIsExactAndLinear) {
   struct Case {
     std::vector<std::string> in;
