@@ -343,10 +343,13 @@ void ServeSent(int extra_fd, short extra_events, Clock::time_point deadline, boo
 bool EnsureReplySocket() {
   State& s = S();
   pid_t me = getpid();
-  if (s.reply_fd >= 0 && s.reply_pid == me) return true;
-  if (s.reply_fd >= 0) close(s.reply_fd);  // inherited across fork: not ours
-  s.reply_fd = -1;
   std::string path = ReplyPath(me, nullptr);
+  if (s.reply_fd >= 0 && s.reply_pid == me && s.reply_path == path) return true;
+  if (s.reply_fd >= 0) {  // inherited across fork, or the suite moved
+    close(s.reply_fd);
+    if (s.reply_pid == me) unlink(s.reply_path.c_str());
+  }
+  s.reply_fd = -1;
   sockaddr_un addr;
   if (!FillAddress(path, &addr)) return false;
   int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
