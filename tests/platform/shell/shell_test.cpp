@@ -140,6 +140,17 @@ TEST_F(ShellTest, ProgramGetsItsArgumentsUntouchedAndNothingElse) {
     EXPECT_FALSE(fs::exists(work_ / name) || fs::exists(folder / name)) << name;
   }
 
+  // A bare name is found in the folder given, else on PATH.
+  CopyRecorder(bin_->path() / "onpath");
+  for (const char* name : {"onpath", "prog; $(touch P2) `touch P3` 'q' \"d\" & x"}) {
+    fs::remove(record_file());
+    Outcome found = Execute({"", name, {}, folder.string()}, NoSuite());
+    ASSERT_EQ(found.code, kStarted) << name;
+    ASSERT_TRUE(WaitForExit(found.pid, 10s).has_value());
+    EXPECT_EQ(fs::path(ParseRecord(ReadFile(record_file())).argv.at(0)).filename(), name);
+  }
+  EXPECT_EQ(Execute({"", "notonpath", {}, ""}, NoSuite()).code, kErrorFileNotFound);
+
   // The Windows form passes its parameter text as one argument, blanks and all.
   fs::remove(record_file());
   ASSERT_EQ(ShellExecute(0, "open", program.string().c_str(), "  two words  ", nullptr, 1), kStarted);
