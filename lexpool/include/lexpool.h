@@ -34,6 +34,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "lexpool_store.h"
+
 #ifdef __cplusplus
 #define LEXPOOL_API extern "C" __attribute__((visibility("default")))
 #define LEXPOOL_STATIC_ASSERT(c, m) static_assert(c, m)

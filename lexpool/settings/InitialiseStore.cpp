@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <atomic>
 #include <mutex>
 
 #include "base/Markers.h"
@@ -18,6 +19,14 @@ constexpr int32_t kNoCodePage = 437;
 // The DOS code page named in SYSTEM.INI, read once per process before the
 // store's lock is ever taken.
 uint16_t g_boot_code_page = kNoCodePage;
+std::atomic<bool> g_boot_code_page_read{false};
+
+// Registered when the library is loaded, so that every way of attaching
+// (an export or an early lexpool_attach) makes the settings.
+[[maybe_unused]] const bool g_registered = [] {
+  SetStoreInitialiser(&InitialiseStore);
+  return true;
+}();
 
 uint16_t ReadBootCodePage() {
   int32_t cp = profile::GetSystemIniInt("boot.description", "codepage", kNoCodePage);
@@ -104,8 +113,12 @@ void SetDefaultsOfRecords(TStoreState& s) {
   // The end-of-paragraph marker through the marker compiler.
   SetFixedText(s.TextSettings.EndOfParagraph, kTextSlotSize - 1,
                DisplayToMarker(DefaultMarkerText(3, 0)));
-  // Then the machine's DOS code page replaces 1252.
-  s.TextSettings.CodePage = g_boot_code_page;
+  // Then the machine's DOS code page replaces 1252 (at the first export
+  // when this process has not read it yet).
+  if (g_boot_code_page_read.load(std::memory_order_acquire))
+    s.TextSettings.CodePage = g_boot_code_page;
+  else
+    s.CodePagePending = 1;
 }
 
 void SetDefaultsOfReferences(TStoreState& s) {
@@ -128,7 +141,7 @@ void PrepareSettings() {
   static std::once_flag once;
   std::call_once(once, [] {
     g_boot_code_page = ReadBootCodePage();
-    SetStoreInitialiser(&InitialiseStore);
+    g_boot_code_page_read.store(true, std::memory_order_release);
   });
 }
 
@@ -137,6 +150,10 @@ TStoreState* SettingsGuard::CheckedRoot(void* root) {
   if (s == nullptr || s->Magic != kStoreStateMagic || s->Size != sizeof(TStoreState)) {
     std::fprintf(stderr, "lexpool: the shared store holds no settings of this library's build\n");
     std::abort();
+  }
+  if (s->CodePagePending) {
+    s->TextSettings.CodePage = g_boot_code_page;
+    s->CodePagePending = 0;
   }
   return s;
 }

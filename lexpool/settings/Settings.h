@@ -11,8 +11,8 @@
 
 namespace quill::lexpool {
 
-// Once per process, before the first attach: reads what start-up needs from
-// files (the SYSTEM.INI code page) and registers InitialiseStore.
+// Once per process, before the first export takes the store's lock: reads
+// what start-up needs from files (the SYSTEM.INI code page).
 void PrepareSettings();
 
 // Holds the store's lock for its lifetime and gives the settings root.
@@ -25,6 +25,7 @@ class SettingsGuard {
   struct Prepare {
     Prepare() { PrepareSettings(); }
   };
+  // Checks the root, and puts in a code page left pending at start-up.
   static TStoreState* CheckedRoot(void* root);
 
   Prepare prepare_;

@@ -31,6 +31,9 @@ inline constexpr int kLogFonts = 2;
 struct TStoreState {
   uint32_t Magic;
   uint32_t Size;  // sizeof(TStoreState) of the build that made the store
+  // Set when the store was made before this process had read SYSTEM.INI
+  // (an early lexpool_attach); the first export puts the code page in.
+  uint8_t CodePagePending;
 
   // Booleans
   uint8_t Randomising;
