@@ -99,7 +99,8 @@ void SetDefaultsOfTexts(TStoreState& s) {
 }
 
 void SetDefaultsOfRecords(TStoreState& s) {
-  s.TextSettings = DefaultTextSettings();  // code page 1252 for now
+  s.TextSettings = DefaultTextSettings();
+  s.TextSettings.CodePage = kStartCodePage;  // with the other text settings, for now
   s.ConcSaveRec = DefaultConcSaveRec();
   s.MutualInfoSettings = DefaultMutualInfoSettings();
   s.PhraseOptions = DefaultPhraseOptions();

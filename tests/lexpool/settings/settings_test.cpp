@@ -103,9 +103,9 @@ TEST_F(SettingsDefaults, ValuesAtLoadThenEachSetIsReadBack) {
     EXPECT_EQ(c.get(), c.other) << c.name;
   }
   // The concordance-record fields are the live record's.
-  EXPECT_EQ(GETCONCSAVEREC()->CollocMinLength, 255);
-  EXPECT_EQ(GETCONCSAVEREC()->CollocMinFreq, 1);
-  EXPECT_EQ(GETCONCSAVEREC()->Blanking, 1);
+  EXPECT_EQ(+GETCONCSAVEREC()->CollocMinLength, 255);
+  EXPECT_EQ(+GETCONCSAVEREC()->CollocMinFreq, 1);
+  EXPECT_EQ(+GETCONCSAVEREC()->Blanking, 1);
   SETKWPLOTGREYPERCENT(0.25);
   EXPECT_EQ(GETKWPLOTGREYPERCENT(), 0.25);
   SETMIN_X2(-1.0E-3);
@@ -352,9 +352,9 @@ TEST_F(SettingsIndexes, OutOfRangeIsRefused) {
   GETLOGFONT(&out, 2);
   EXPECT_EQ(BytesOf(out), Bytes(50, 0));
   GETLOGFONT(&out, 1);
-  EXPECT_EQ(out.lfHeight, -13);
+  EXPECT_EQ(+out.lfHeight, -13);
   GETLOGFONT(&out, 0);
-  EXPECT_EQ(out.lfHeight, -13);
+  EXPECT_EQ(+out.lfHeight, -13);
 }
 
 TEST_F(SettingsRecords, CopiedInAndOutAndLive) {
@@ -364,16 +364,16 @@ TEST_F(SettingsRecords, CopiedInAndOutAndLive) {
   std::memset(ts.StartOfHeading, 'h', sizeof ts.StartOfHeading);  // no NUL
   SETTEXTSETTINGS(&ts);
   TTextSettings* live = GETTEXTSETTINGS();
-  EXPECT_EQ(live->CodePage, 1250);
-  EXPECT_EQ(live->Language, 3);
+  EXPECT_EQ(+live->CodePage, 1250);
+  EXPECT_EQ(+live->Language, 3);
   EXPECT_EQ(std::string(live->StartOfHeading), std::string(20, 'h'));  // terminated at 20
-  EXPECT_EQ(ts.StartOfHeading[20], 'h');                                 // the caller's record untouched
+  EXPECT_EQ(+ts.StartOfHeading[20], 'h');                                 // the caller's record untouched
   live->NumbersIncluded = 1;
-  EXPECT_EQ(GETTEXTSETTINGS()->NumbersIncluded, 1);
+  EXPECT_EQ(+GETTEXTSETTINGS()->NumbersIncluded, 1);
   SETTEXTSETTINGS(GETTEXTSETTINGS());  // the live record itself
-  EXPECT_EQ(GETTEXTSETTINGS()->NumbersIncluded, 1);
+  EXPECT_EQ(+GETTEXTSETTINGS()->NumbersIncluded, 1);
   SETTEXTSETTINGS(nullptr);
-  EXPECT_EQ(GETTEXTSETTINGS()->CodePage, 1250);
+  EXPECT_EQ(+GETTEXTSETTINGS()->CodePage, 1250);
 
   TConcSaveRec cr = *GETCONCSAVEREC();
   cr.SearchWord[0] = 250;
@@ -382,7 +382,7 @@ TEST_F(SettingsRecords, CopiedInAndOutAndLive) {
   SETCONCSAVEREC(&cr);
   EXPECT_EQ(GETDEFAULTSEARCHWORD()[0], 80);
   EXPECT_EQ(GETDEFAULTCONTEXTWORD()[0], 79);
-  EXPECT_EQ(GETCONCSAVEREC()->TextFormat, 2);
+  EXPECT_EQ(+GETCONCSAVEREC()->TextFormat, 2);
 
   TMutualInfoSettings mi{};
   mi.LeftHorizon = -2;
@@ -392,9 +392,9 @@ TEST_F(SettingsRecords, CopiedInAndOutAndLive) {
   mi.LeftHorizon = 9;  // a copy went in
   TMutualInfoSettings out{};
   GETMUTUALINFOSETTINGS(&out);
-  EXPECT_EQ(out.LeftHorizon, -2);
-  EXPECT_EQ(out.MinFrequency, 123456);
-  EXPECT_EQ(out.MaxPercent, 1.5f);
+  EXPECT_EQ(+out.LeftHorizon, -2);
+  EXPECT_EQ(+out.MinFrequency, 123456);
+  EXPECT_EQ(+out.MaxPercent, 1.5f);
 
   TPhraseOptions po{7, 8, 9, 10, 11};
   SETPHRASEOPTIONS(&po);
@@ -403,14 +403,14 @@ TEST_F(SettingsRecords, CopiedInAndOutAndLive) {
   colours.Colours[0] = 0x00ff8040;
   colours.Colours[31] = 0x00010203;
   SETDEFAULTCOLOURS(&colours);
-  EXPECT_EQ(GETDEFAULTCOLOURS()->Colours[0], 0x00ff8040u);
-  EXPECT_EQ(GETDEFAULTCOLOURS()->Colours[31], 0x00010203u);
+  EXPECT_EQ(+GETDEFAULTCOLOURS()->Colours[0], 0x00ff8040u);
+  EXPECT_EQ(+GETDEFAULTCOLOURS()->Colours[31], 0x00010203u);
   TKWDisplay kw{{0, 1, 0, 1, 0, 1}};
   SETDEFAULTKWDISPLAY(&kw);
   EXPECT_EQ(BytesOf(*GETDEFAULTKWDISPLAY()), (Bytes{0, 1, 0, 1, 0, 1}));
   DEFAULTCOLUMNSSALIENTA()->Shown[6] = 0;
-  EXPECT_EQ(DEFAULTCOLUMNSSALIENTA()->Shown[6], 0);
-  EXPECT_EQ(DEFAULTCOLUMNSLINESCAN()->Shown[6], 1);
+  EXPECT_EQ(+DEFAULTCOLUMNSSALIENTA()->Shown[6], 0);
+  EXPECT_EQ(+DEFAULTCOLUMNSLINESCAN()->Shown[6], 1);
 
   TLogFont16 font{};
   font.lfHeight = -16;
@@ -420,9 +420,9 @@ TEST_F(SettingsRecords, CopiedInAndOutAndLive) {
   SETLOGFONT(1, &font);
   TLogFont16 got{};
   GETLOGFONT(&got, 1);
-  EXPECT_EQ(got.lfHeight, -16);
-  EXPECT_EQ(got.lfWeight, 700);
-  EXPECT_EQ(got.lfCharSet, 204);
+  EXPECT_EQ(+got.lfHeight, -16);
+  EXPECT_EQ(+got.lfWeight, 700);
+  EXPECT_EQ(+got.lfCharSet, 204);
   EXPECT_EQ(std::string(got.lfFaceName), std::string(31, 'F'));
   GETLOGFONT(&got, 0);
   EXPECT_EQ(std::string(got.lfFaceName), "Arial");
@@ -442,20 +442,20 @@ TEST_F(SettingsRecords, ConcordanceFields) {
   SETDEFAULTCONTEXTWORD(hundred.c_str());
   EXPECT_EQ(PStr(GETDEFAULTCONTEXTWORD()), hundred.substr(0, 79));
   // The byte after the context word is not overwritten.
-  EXPECT_EQ(GETCONCSAVEREC()->Unnamed242, 12);
+  EXPECT_EQ(+GETCONCSAVEREC()->Unnamed242, 12);
 
   SETDEFAULTCOLLOCHORIZONS(THorizons{3, 25});
   SETDEFAULTCONTEXTHORIZONS(THorizons{0, 7});
-  EXPECT_EQ(GETDEFAULTCOLLOCHORIZONS()->Left, 3);
-  EXPECT_EQ(GETDEFAULTCOLLOCHORIZONS()->Right, 25);
-  EXPECT_EQ(GETDEFAULTCONTEXTHORIZONS()->Right, 7);
+  EXPECT_EQ(+GETDEFAULTCOLLOCHORIZONS()->Left, 3);
+  EXPECT_EQ(+GETDEFAULTCOLLOCHORIZONS()->Right, 25);
+  EXPECT_EQ(+GETDEFAULTCONTEXTHORIZONS()->Right, 7);
   EXPECT_EQ(GETDEFAULTCOLLOCHORIZONS(), &GETCONCSAVEREC()->CollocHorizons);
 
   SETDEFAULTSORT(3333);  // 0D05
   EXPECT_EQ(GETDEFAULTSORT()[0], 5);
   EXPECT_EQ(GETDEFAULTSORT()[1], 13);
-  EXPECT_EQ(GETCONCSAVEREC()->MainSort, 5);
-  EXPECT_EQ(GETCONCSAVEREC()->SecondSort, 13);
+  EXPECT_EQ(+GETCONCSAVEREC()->MainSort, 5);
+  EXPECT_EQ(+GETCONCSAVEREC()->SecondSort, 13);
 }
 
 TEST_F(SettingsClearUpHeap, FreesHeapTextsTwiceOver) {
@@ -490,7 +490,7 @@ TEST_F(SettingsClearUpHeap, FreesHeapTextsTwiceOver) {
     EXPECT_EQ(GETLEMMACOLLPTR(), &owner_object);
     EXPECT_EQ(Str(GETMATCHFIFTYCHAR()), "*ing");
     EXPECT_EQ(GETTOKENLIMIT(), 77);
-    EXPECT_EQ(GETCONCSAVEREC()->MainSort, 13);
+    EXPECT_EQ(+GETCONCSAVEREC()->MainSort, 13);
   }
   // Every operation still works afterwards.
   SETDEFAULTFILEMANAGER("fm");
