@@ -39,7 +39,7 @@ struct Env {
   void WriteDriveTable() {
     std::string table = temp + "/drives.ini";
     std::ofstream out(table);
-    out << "[drives]\r\nC=" << temp << "\r\n[windows]\r\nfolder=" << windows << "\r\n";
+    out << "[drives]\nC = " << temp << "\n[folders]\nwindows = " << windows << "\n";
     ::setenv("QUILLARET_DRIVES", table.c_str(), 1);
   }
 
