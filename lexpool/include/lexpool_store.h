@@ -26,7 +26,8 @@ enum {
   LEXPOOL_STORE_ERR_UNSAFE = 2,   /* the shared-memory object belongs to another user or is open to others */
   LEXPOOL_STORE_ERR_ADDRESS = 3,  /* the store's fixed address is taken in this process */
   LEXPOOL_STORE_ERR_LAYOUT = 4,   /* the object was made by another version of the library */
-  LEXPOOL_STORE_ERR_SYSTEM = 5    /* another system call failed */
+  LEXPOOL_STORE_ERR_SYSTEM = 5,   /* another system call failed */
+  LEXPOOL_STORE_ERR_ELSEWHERE = 6 /* the store is held by programs with another runtime folder */
 };
 
 /* Attaches this program to its suite's store, creating it with the defaults

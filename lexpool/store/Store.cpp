@@ -13,6 +13,7 @@
 #include <boost/interprocess/mem_algo/rbtree_best_fit.hpp>
 #include <boost/interprocess/sync/mutex_family.hpp>
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -37,6 +38,7 @@ using HeapManager = Heap::segment_manager;
 constexpr std::uint64_t kMagic = 0x51554c5853544f52ull;  // "QULXSTOR"
 constexpr std::uint32_t kLayoutVersion = 1;
 constexpr std::size_t kHeapOffset = 64u << 10;
+constexpr std::size_t kLockPathMax = 512;
 
 static_assert(std::atomic<std::uint32_t>::is_always_lock_free);
 
@@ -50,6 +52,7 @@ struct StoreHeader {
   std::atomic<std::uint32_t> initialising;  // set while the initialiser runs
   std::uint64_t generation;                 // contents created so many times
   void* root;
+  char users_lock[kLockPathMax];  // the users lock file of the creator ("" when too long)
   std::uint32_t ring_first;  // oldest deferred free
   std::uint32_t ring_count;
   void* ring[kFreeRingSize];
@@ -198,6 +201,29 @@ int CheckObject(int fd, std::string* error) {
   return LEXPOOL_STORE_OK;
 }
 
+// A left-over store may still be held by programs whose runtime folder
+// differs from ours (another XDG_RUNTIME_DIR): its header names their users
+// lock. True (with *error) when that lock is held.
+bool HeldElsewhere(int fd, const std::string& users_path, std::string* error) {
+  struct stat st;
+  if (fstat(fd, &st) != 0 || static_cast<std::size_t>(st.st_size) != kStoreSize) return false;
+  std::uint64_t magic = 0;
+  char recorded[kLockPathMax] = "";
+  if (pread(fd, &magic, sizeof magic, offsetof(StoreHeader, magic)) != sizeof magic || magic != kMagic) return false;
+  if (pread(fd, recorded, sizeof recorded, offsetof(StoreHeader, users_lock)) != sizeof recorded) return false;
+  recorded[sizeof recorded - 1] = '\0';
+  if (!recorded[0] || users_path == recorded) return false;
+  int probe = open(recorded, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (probe < 0) return false;
+  bool held = flock(probe, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  close(probe);
+  if (held) {
+    *error = "the shared store " + g_shm_name + " is held by programs that use the runtime folder of " +
+             recorded + " (another XDG_RUNTIME_DIR); run with the same runtime folder";
+  }
+  return held;
+}
+
 void AtExitDetach();
 
 void ReleaseFds() {
@@ -234,6 +260,7 @@ int AttachLocked(std::string* error) {
   // Nobody holds the store when we can lock the users file exclusively.
   bool first = flock(g_users_fd, LOCK_EX | LOCK_NB) == 0;
   int fd = -1;
+  bool created = false;
   int code = LEXPOOL_STORE_OK;
   void* mapped = MAP_FAILED;
   auto fail = [&](int c) {
@@ -246,6 +273,7 @@ int AttachLocked(std::string* error) {
     if (first) {
       fd = shm_open(g_shm_name.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
       if (fd >= 0) {
+        created = true;
         if (fchmod(fd, 0600) != 0) {
           *error = Errno("cannot set the mode of the shared store");
           shm_unlink(g_shm_name.c_str());
@@ -275,6 +303,7 @@ int AttachLocked(std::string* error) {
   }
   code = CheckObject(fd, error);
   if (code != LEXPOOL_STORE_OK) return fail(code);
+  if (first && !created && HeldElsewhere(fd, users_path, error)) return fail(LEXPOOL_STORE_ERR_ELSEWHERE);
   if (first) {
     // Left by crashed programs or new: start from zero.
     if (ftruncate(fd, 0) != 0 || ftruncate(fd, static_cast<off_t>(kStoreSize)) != 0) {
@@ -311,6 +340,7 @@ int AttachLocked(std::string* error) {
       return fail(LEXPOOL_STORE_ERR_SYSTEM);
     }
     g_header->layout = kLayoutVersion;
+    if (users_path.size() < kLockPathMax) std::memcpy(g_header->users_lock, users_path.c_str(), users_path.size() + 1);
   } else if (g_header->magic != kMagic || g_header->layout != kLayoutVersion) {
     *error = "the shared store " + g_shm_name + " belongs to another version of the library";
     return fail(LEXPOOL_STORE_ERR_LAYOUT);

@@ -226,6 +226,34 @@ TEST_F(StoreTest, ObjectOfAnotherUserIsRefusedAndNeverUsed) {
   close(fd);
 }
 
+// Run as nobody, with the kernel letting it open (and so read and change) an
+// object that another user laid in its name: only the store's checks stop it.
+TEST_F(StoreTest, UnprivilegedProgramRefusesAnObjectLaidInItsNameByAnotherUser) {
+  if (geteuid() != 0 || access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "needs root and setpriv";
+  {
+    Peer probe("/usr/bin/setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", "/usr/bin/test", "-x", STORE_PEER}, {});
+    if (probe.Finish(nullptr) != 0) GTEST_SKIP() << "nobody cannot reach " << STORE_PEER;
+  }
+  std::string name = "/quillaret-65534-" + suite_ + ".store";
+  int fd = shm_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(fchmod(fd, 0666), 0);
+  ASSERT_EQ(ftruncate(fd, static_cast<off_t>(kStoreSize)), 0);
+  Peer peer("/usr/bin/setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", STORE_PEER, "attach", "get"},
+            {{"QUILLARET_SUITE", suite_}, {"XDG_RUNTIME_DIR", std::nullopt}});
+  std::string out;
+  EXPECT_EQ(peer.Finish(&out), 70) << out;
+  EXPECT_EQ(out.rfind("attach=2 ", 0), 0u) << out;
+  EXPECT_NE(out.find("belongs to another user (uid 0)"), std::string::npos) << out;
+  struct stat st;
+  ASSERT_EQ(fstat(fd, &st), 0);
+  EXPECT_EQ(st.st_uid, 0u);
+  EXPECT_EQ(st.st_size, static_cast<off_t>(kStoreSize));
+  close(fd);
+  shm_unlink(name.c_str());
+  for (const char* what : {".store-create.lock", ".store-users.lock"}) unlink(("/tmp/quillaret-65534/" + suite_ + what).c_str());
+}
+
 TEST_F(StoreTest, ProcessWhoseStoreAddressIsTakenFailsToAttach) {
   void* taken = mmap(reinterpret_cast<void*>(kStoreAddress), 4096, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
   ASSERT_EQ(taken, reinterpret_cast<void*>(kStoreAddress));
@@ -257,6 +285,28 @@ TEST_F(StoreTest, RuntimeFolderOpenToOthersIsRefused) {
   EXPECT_NE(out.find("0700"), std::string::npos) << out;
   EXPECT_FALSE(ObjectExists());
   fs::remove_all(dir);
+}
+
+// Two runtime folders mean two sets of locks over one object: a program
+// that sees its own folder's locks unheld must not wipe a store that is held
+// through the other.
+TEST_F(StoreTest, StoreHeldThroughAnotherRuntimeFolderIsNotWiped) {
+  fs::path base = fs::temp_directory_path() / ("storetest-two-" + std::to_string(getpid()));
+  fs::create_directories(base / "a");
+  fs::create_directories(base / "b");
+  Env in_a{{"XDG_RUNTIME_DIR", (base / "a").string()}};
+  Env in_b{{"XDG_RUNTIME_DIR", (base / "b").string()}};
+  auto holder = Start({"set", "5", "hold"}, in_a);
+  ASSERT_EQ(holder->ReadLine(), "ready");
+  std::string out = Run({"attach"}, in_b);
+  EXPECT_EQ(out.rfind("attach=6 ", 0), 0u) << out;
+  EXPECT_NE(out.find((base / "a").string()), std::string::npos) << out;
+  EXPECT_EQ(Run({"get"}, in_a), "value=5 text=fresh gen=1\n");
+  // Once its holders have crashed, the store is free to start again.
+  holder->Kill(SIGKILL);
+  holder->Wait();
+  EXPECT_EQ(Run({"get"}, in_b), "value=0 text=fresh gen=1\n");
+  fs::remove_all(base);
 }
 
 TEST_F(StoreTest, FreedBlockStaysReadableUntilTheRingTurnsOver) {

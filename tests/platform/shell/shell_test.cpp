@@ -81,6 +81,9 @@ class ShellTest : public ::testing::Test {
 TEST_F(ShellTest, FailuresGiveTheWindowsNumbers) {
   WriteFile(work_ / "plain.txt", "x");
   fs::create_directory(work_ / "folder");
+  // Runnable by its bits but no program: never handed to a shell to try.
+  WriteFile(work_ / "script", "touch RAN\n", fs::perms(0755));
+  WriteFile(work_ / "SETUP.BAT", "touch RAN\n", fs::perms(0644));
   struct Case {
     const char* operation;
     std::string file;
@@ -95,12 +98,20 @@ TEST_F(ShellTest, FailuresGiveTheWindowsNumbers) {
       {nullptr, "plain.txt", (work_ / "nofolder").string(), kErrorPathNotFound},
       {nullptr, "plain.txt", (work_ / "plain.txt").string(), kErrorPathNotFound},
       {"print", (work_ / "plain.txt").string(), "", kErrorNoAssociation},
+      {nullptr, (work_ / "script").string(), "", kErrorBadFormat},
+      {nullptr, "SETUP.BAT", work_.path().string(), kErrorAccessDenied},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ShellExecute(0, c.operation, c.file.c_str(), nullptr, c.directory.c_str(), 1), c.want)
         << c.file << " in " << c.directory;
   }
   EXPECT_FALSE(fs::exists(opener_log()));
+  EXPECT_FALSE(fs::exists(work_ / "RAN"));
+
+  // An argument beyond what the system takes is out of memory, not a cut argument.
+  fs::copy_file(ARGV_RECORDER, work_ / "prog");
+  std::string huge(300 * 1024, 'a');
+  EXPECT_EQ(ShellExecute(0, nullptr, (work_ / "prog").c_str(), huge.c_str(), nullptr, 1), kErrorOutOfMemory);
 }
 
 TEST_F(ShellTest, ProgramGetsItsArgumentsUntouchedAndNothingElse) {
