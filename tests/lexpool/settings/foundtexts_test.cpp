@@ -90,7 +90,8 @@ TEST_F(FoundTexts, UnopenableFileAnswersFalse) {
   SETFAVOURITETEXTFILESFILENAME(DosPathInTemp("fav4.txt").c_str());
   ASSERT_EQ(OPENEDSAVINGFOUNDTEXTFILE(), 1);
   const std::string opened = LinuxPathInTemp("fav4.txt");
-  const char* bad[] = {"C:\\NO\\SUCH\\FOLDER\\FAV.TXT", "Q:\\FAV.TXT", "not a dos path\\"};
+  // No such folder, an unknown drive, a folder.
+  const char* bad[] = {"C:\\NO\\SUCH\\FOLDER\\FAV.TXT", "Q:\\FAV.TXT", "C:\\"};
   for (const char* name : bad) {
     SETFAVOURITETEXTFILESFILENAME(name);
     EXPECT_EQ(OPENEDSAVINGFOUNDTEXTFILE(), 0) << name;
