@@ -17,6 +17,7 @@ namespace {
 struct Env {
   std::string temp;
   std::string windows;
+  pid_t owner = ::getpid();
 
   Env() {
     const char* base = std::getenv("TMPDIR");
@@ -44,6 +45,7 @@ struct Env {
   }
 
   ~Env() {
+    if (::getpid() != owner) return;  // a forked child leaves the folder to its parent
     std::string cmd = "rm -rf '" + temp + "'";
     if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "could not remove %s\n", temp.c_str());
   }
