@@ -428,6 +428,20 @@ TEST_F(SettingsRecords, CopiedInAndOutAndLive) {
   EXPECT_EQ(std::string(got.lfFaceName), "Arial");
 }
 
+TEST_F(SettingsRecords, WritesInPlaceAreMadeSoundWhenHandedOutAgain) {
+  TTextSettings* live = GETTEXTSETTINGS();
+  std::memset(live->TagsToIgnore, 't', 21 * 8);  // every slot without its NUL
+  TConcSaveRec* conc = GETCONCSAVEREC();
+  conc->SearchWord[0] = 255;
+  conc->ContextWord[0] = 200;
+  live = GETTEXTSETTINGS();
+  EXPECT_EQ(std::string(live->TagsToIgnore), std::string(20, 't'));
+  EXPECT_EQ(std::string(live->AcceptableLetters), std::string(20, 't'));
+  EXPECT_EQ(GETDEFAULTSEARCHWORD()[0], 80);
+  EXPECT_EQ(GETDEFAULTCONTEXTWORD()[0], 79);
+  EXPECT_EQ(+GETCONCSAVEREC()->Unnamed242, 12);
+}
+
 TEST_F(SettingsRecords, ConcordanceFields) {
   SETDEFAULTSEARCHWORD("house");
   EXPECT_EQ(PStr(GETDEFAULTSEARCHWORD()), "house");
