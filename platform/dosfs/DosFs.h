@@ -47,6 +47,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <ctime>
 #include <memory>
 #include <optional>
@@ -181,6 +182,18 @@ enum class OpenMode {
 // path that is not a DOS path, EISDIR / EINVAL for a non-regular file opened
 // for reading, so a pipe or a device can never block the reader).
 int Open(std::string_view dos_path, OpenMode mode);
+// The same as a stdio stream (binary); nullptr with errno on failure.
+std::FILE* OpenStream(std::string_view dos_path, OpenMode mode);
+
+// File operations through the view; false with errno set on failure.
+bool DeleteFile(std::string_view dos_path);  // a file or link, never a folder
+// Fails when `to` exists (as DOS does), also for a name differing in case only.
+bool RenameFile(std::string_view from, std::string_view to);
+// Copies through a temporary file in the target's folder, so the target is
+// either the old file or the whole copy; keeps the permission bits.
+bool CopyFile(std::string_view from, std::string_view to, bool fail_if_exists);
+bool MakeDirectory(std::string_view dos_path);
+bool RemoveDirectory(std::string_view dos_path);
 
 // The running program's own file, in DOS form (C:\...\QDECK.EXE style);
 // empty when no drive holds it.

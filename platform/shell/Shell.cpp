@@ -304,6 +304,13 @@ Outcome Execute(const Request& request, const Options& options) {
   if (stand != Stand::kNone && (bare || target.error)) {
     return stand == Stand::kNotepad ? StartEditor(request, directory) : StartFileManager(request, directory);
   }
+  if (target.error == kErrorFileNotFound && bare) {
+    // As Windows does, a bare program name not found in the folder is looked up on the search path.
+    if (std::optional<std::string> found = FindOnPath(request.file)) {
+      target.path = *found;
+      target.error = stat(found->c_str(), &target.st) == 0 ? 0 : CodeForErrno(errno, *found);
+    }
+  }
   if (target.error) return Outcome{target.error};
   if (S_ISDIR(target.st.st_mode)) return OpenFolder(target, directory);
   if (!S_ISREG(target.st.st_mode)) return Outcome{kErrorAccessDenied};

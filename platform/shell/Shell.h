@@ -14,6 +14,10 @@
 //   directory given, else the current folder.
 // They are taken as such when given without a folder, or with a folder where
 // no such file exists.
+//
+// A name without a folder is looked for in the directory given (or the
+// current folder), then on PATH. A program from the suite's folder is waited
+// for (see Options); other programs, xdg-open and editors are not.
 #pragma once
 
 #include <sys/types.h>

@@ -161,6 +161,7 @@ TEST_F(SearchTest, Failures) {
   EXPECT_EQ(s.FindFirst("C:\\Texts\\bad:name.txt", 0x3F, &e), dosfs::kErrPathNotFound);
   EXPECT_EQ(s.FindFirst("C:\\Texts\\dangling.txt", 0x3F, &e), dosfs::kErrFileNotFound);
   EXPECT_EQ(s.FindFirst("", 0x3F, &e), dosfs::kErrPathNotFound);
+  EXPECT_EQ(s.FindFirst("C:\\Texts\\*.*", dosfs::kAttrVolume, &e), dosfs::kErrFileNotFound);  // no labels
   EXPECT_EQ(s.FindNext(&e), dosfs::kErrNoMoreFiles);
 }
 
