@@ -302,15 +302,15 @@ TEST_F(RoutinesTest, HeapErrorHandlerReportsOnceAndAnswersOne) {
   EXPECT_EQ(HeapErrorCount(), errors + 1);
 }
 
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__has_feature)
-#define QUILL_PLAIN_ALLOCATOR 1
+#if defined(__SANITIZE_ADDRESS__)
+#define QUILL_ASAN_ALLOCATOR 1
 #elif defined(__has_feature)
-#if !__has_feature(address_sanitizer)
-#define QUILL_PLAIN_ALLOCATOR 1
+#if __has_feature(address_sanitizer)
+#define QUILL_ASAN_ALLOCATOR 1
 #endif
 #endif
 
-#ifdef QUILL_PLAIN_ALLOCATOR
+#ifndef QUILL_ASAN_ALLOCATOR
 void* volatile g_sink = nullptr;
 
 // A real exhausted allocation (the sanitizers' allocator ends the program
