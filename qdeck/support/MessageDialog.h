@@ -9,14 +9,17 @@
 // QUILLARET_DIALOG_LOG names a file, one line per dialog is appended to it
 // (one write to a file opened for appending, so programs never mix lines):
 //   <pid> TAB <kind> TAB <buttons> TAB <help context> TAB <presses> TAB <text> [TAB <list line>]... LF
-// kind is warning, error, information, confirmation or list (the message
-// box with a list); buttons are the names of the buttons shown, joined by
-// ","; presses the buttons pressed, in order, joined by ","; bytes below 32,
-// 127 and '\' in texts are written as \xHH (a CR is \x0D).
+// kind is warning, error, information, confirmation, list (the message
+// box with a list) or open (the open dialog, its title as the text); buttons are the names of the buttons shown, joined by
+// ","; presses the buttons pressed (and names typed), in order, joined by
+// ","; bytes below 32, 127 and '\' in texts and presses are written as \xHH
+// (a CR is \x0D).
 //
 // A script answer is a list of button names (OK, Cancel, Yes, No, Help)
 // pressed in order, separated by ","; "Help,OK" presses Help (the dialog
-// stays open) and then OK. The script file holds one answer a line; the
+// stays open) and then OK. In the open dialog "=NAME" types NAME (which
+// cannot hold a ",") as the file name: "=C:\TEXTS\A.TXT,OK"; its default
+// answer is Cancel. The script file holds one answer a line; the
 // program's n-th dialog takes line n. A dialog whose answer is missing, is
 // used up while the dialog is still open or names a button the dialog has
 // not got is closed with its default button (the first of OK, Yes, Cancel,
@@ -74,7 +77,8 @@ std::string FromWidgetText(const QString& text);
 
 // --- the hook ------------------------------------------------------------
 
-enum class DialogKind : uint8_t { Warning, Error, Information, Confirmation, List };
+// Open: the open dialog (TMyOpenDialog); its text is its title.
+enum class DialogKind : uint8_t { Warning, Error, Information, Confirmation, List, Open };
 
 struct DialogRecord {
   DialogKind kind = DialogKind::Information;
@@ -99,7 +103,8 @@ namespace detail {
 // CancelBtn, YesBtn, NoBtn and HelpBtn; a button closes the dialog with
 // done(ResultCode(result)). With the hook active the script presses them.
 // `record` holds what the dialog shows; the answer is also recorded.
-TModalResult RunDialog(QDialog& dialog, DialogRecord record);
+// `fallback` replaces the default button of the record's buttons.
+TModalResult RunDialog(QDialog& dialog, DialogRecord record, std::optional<TModalResult> fallback = std::nullopt);
 // Without widgets: records and answers from the script alone.
 TModalResult AnswerWithoutWidgets(DialogRecord record);
 constexpr int ResultCode(TModalResult r) { return 100 + static_cast<int>(r); }

@@ -54,7 +54,7 @@ bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 }  // namespace
 
 void LoadColumnNames() {
-  for (char*& name : SortColumnNames) name = nullptr;
+  FreeColumnNames();  // loading again must not lose the old copies
   for (int key = 0; key < kSortColumnCount; ++key) {
     const char* text = LoadResourceText(static_cast<uint16_t>(6000 + key));
     SortColumnNames[key] = HeapCopy(*text ? text : " ");

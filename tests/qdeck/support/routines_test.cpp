@@ -195,6 +195,8 @@ TEST_F(RoutinesTest, SortColumnNamesComeFromTheStringTable) {
     ASSERT_NE(SortColumnNames[k], nullptr);
     EXPECT_STREQ(SortColumnNames[k], names[k]);
   }
+  LoadColumnNames();  // loading again frees the old copies (the leak checker watches)
+  EXPECT_STREQ(SortColumnNames[15], "Tag Distance");
   FreeColumnNames();
   for (char* n : SortColumnNames) EXPECT_EQ(n, nullptr);
 
