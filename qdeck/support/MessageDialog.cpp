@@ -254,7 +254,15 @@ class TStdMessageDialog : public QDialog {
 void SetHelpFile(std::string help_file) { HelpFileStore() = std::move(help_file); }
 const std::string& HelpFile() { return HelpFileStore(); }
 
+std::function<void()>& HelpHook() {
+  static std::function<void()> hook;
+  return hook;
+}
+
+void SetHelpHook(std::function<void()> hook) { HelpHook() = std::move(hook); }
+
 void ShowHelpContext(int16_t help_context) {
+  if (HelpHook()) HelpHook()();
   help::WinHelp(0, HelpFile().c_str(), help::HELP_CONTEXT, static_cast<uint16_t>(help_context));
 }
 

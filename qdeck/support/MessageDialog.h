@@ -29,6 +29,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -64,8 +65,10 @@ TModalResult MessageDlg(std::string_view text, TMsgDlgType type, uint8_t buttons
 void SetHelpFile(std::string help_file);
 const std::string& HelpFile();
 // Opens the help file at a context (through the platform's help); the Help
-// buttons of every dialog of the Controller call it.
+// buttons of every dialog of the Controller call it. The hook, when set,
+// runs before every request (the application's help hook).
 void ShowHelpContext(int16_t help_context);
+void SetHelpHook(std::function<void()> hook);
 
 // The code page of the bytes shown in the Controller's widgets (1252 until set).
 void SetWidgetCodePage(uint16_t code_page);
