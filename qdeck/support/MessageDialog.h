@@ -17,7 +17,9 @@
 //
 // A script answer is a list of button names (OK, Cancel, Yes, No, Help)
 // pressed in order, separated by ","; "Help,OK" presses Help (the dialog
-// stays open) and then OK. In the open dialog "=NAME" types NAME (which
+// stays open) and then OK. The script file is read at the program's first
+// dialog, so every program started with it takes its answers from line 1
+// on. In the open dialog "=NAME" types NAME (which
 // cannot hold a ",") as the file name: "=C:\TEXTS\A.TXT,OK"; its default
 // answer is Cancel. The script file holds one answer a line; the
 // program's n-th dialog takes line n. A dialog whose answer is missing, is
@@ -56,7 +58,10 @@ inline constexpr const char* kDialogLogVariable = "QUILLARET_DIALOG_LOG";
 inline constexpr std::size_t kMaxMessageLength = 255;
 
 // Shows the dialog modally (through the Qt adapter's modal stack) and
-// answers the button pressed. help 0: no help context. Without a
+// answers the button pressed. The dialog (objectName "MessageDlg") holds
+// Image, Message and the buttons YesBtn, NoBtn, OKBtn, CancelBtn and HelpBtn
+// of the set, in that order; its title is Warning, Error, Information or
+// Confirm; Escape answers Cancel, else No, else the default button. help 0: no help context. Without a
 // QApplication and without a script the text goes to stderr and the answer
 // is the default button.
 TModalResult MessageDlg(std::string_view text, TMsgDlgType type, uint8_t buttons, int16_t help_context);
