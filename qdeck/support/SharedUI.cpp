@@ -139,6 +139,17 @@ bool MakeSurePathExists(std::string_view given) {
     ShowCantMake(path);
     return false;
   }
+  // A folder name that a DOS path cannot hold would be made but never listed.
+  for (std::size_t start = 3; start < path.size();) {
+    std::size_t end = start;
+    while (end < path.size() && !IsSeparator(path[end])) ++end;
+    std::string_view name(path.data() + start, end - start);
+    if (name != "." && name != ".." && !dosfs::IsDosName(name)) {
+      ShowCantMake(path);
+      return false;
+    }
+    start = end + 1;
+  }
   char letter = static_cast<char>(path[0] & ~0x20);
   if (dosfs::GetDriveType(letter) == dosfs::kDriveUnknown) {
     ShowDriveInvalid(letter);
