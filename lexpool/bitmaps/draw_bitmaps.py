@@ -7,8 +7,10 @@ button list). Pictures are kept as rows of palette letters; silver '.' is the
 background that owner drawing replaces by its brush colour.
 
 Run from anywhere: python3 lexpool/bitmaps/draw_bitmaps.py
+With --check it only says whether BitmapData.inc is what it would write.
 """
 import os
+import sys
 
 W = H = 16
 
@@ -343,8 +345,15 @@ def main():
         for i, r in enumerate(rows):
             out.append(f'     "{r}"' + ("}," if i == len(rows) - 1 else ""))
     out += ["};", ""]
-    with open(os.path.join(here, "BitmapData.inc"), "w") as f:
-        f.write("\n".join(out))
+    text = "\n".join(out)
+    path = os.path.join(here, "BitmapData.inc")
+    if "--check" in sys.argv[1:]:
+        with open(path) as f:
+            if f.read() != text:
+                sys.exit(f"{path} is not what draw_bitmaps.py draws: run it again")
+        return
+    with open(path, "w") as f:
+        f.write(text)
 
 
 if __name__ == "__main__":

@@ -51,6 +51,7 @@ char* GETFULLTOOLNAME(uint8_t Tool) {
 }
 
 void SETDEFAULTDIR(uint8_t Tool, const char* Dir) {
+  SettingsGuard g;
   if (!ValidTool(Tool)) return;
   std::string upper;
   if (Dir != nullptr) {
@@ -58,7 +59,6 @@ void SETDEFAULTDIR(uint8_t Tool, const char* Dir) {
     for (char& c : upper)
       if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
-  SettingsGuard g;
   lp::SetHeapText(g.S().Registry.DefaultDir[Tool], Dir != nullptr ? upper.c_str() : nullptr,
                   lp::TextRule::DropBackslash);
 }
