@@ -74,11 +74,24 @@ inline constexpr int kDriveRemote = 4;
 inline constexpr int kDriveCdRom = 5;
 inline constexpr int kDriveRam = 6;
 
-// DOS error numbers that the directory search answers.
+// DOS error numbers (the directory search answers 2, 3, 5 and 18).
 inline constexpr int kErrFileNotFound = 2;
 inline constexpr int kErrPathNotFound = 3;
+inline constexpr int kErrTooManyOpenFiles = 4;
 inline constexpr int kErrAccessDenied = 5;
+inline constexpr int kErrInvalidHandle = 6;
+inline constexpr int kErrNotEnoughMemory = 8;
+inline constexpr int kErrInvalidData = 13;
+inline constexpr int kErrNotSameDevice = 17;
 inline constexpr int kErrNoMoreFiles = 18;
+inline constexpr int kErrWriteProtect = 19;
+inline constexpr int kErrGeneralFailure = 31;
+inline constexpr int kErrDiskFull = 39;
+
+// The DOS error number for an errno of the functions below, as DOS would
+// answer the same failure: EEXIST (making a folder that exists) gives 5 as in
+// DOS; 0 for 0.
+int DosErrorFromErrno(int err);
 
 // --- drive table ---------------------------------------------------------
 
