@@ -14,7 +14,8 @@
 //   C = /home/ann
 //   D = /srv/texts
 //   Z = /
-//   [types]              ; fixed (default), remote, removable, cdrom, ram
+//   ; fixed (the default), remote, removable, cdrom or ram (or 2-6)
+//   [types]
 //   D = remote
 //   [folders]
 //   windows = /home/ann/.config/quillaret/windows
@@ -23,7 +24,8 @@
 // A [drives] section with at least one valid line replaces the default
 // drives; without one the defaults stay (so a table may only set types or
 // folders). A drive's folder must be an absolute Linux path; lines that are
-// not understood are skipped. Section and key names are case-insensitive.
+// not understood are skipped; a value runs to the end of its line (no
+// comments after it). Section and key names are case-insensitive.
 // `windows` (where SYSTEM.INI and WIN.INI live) and `temp` (the folder of
 // temporary files) take a Linux path (starting with '/') or a DOS path on a
 // drive of the table. Default Windows folder: $XDG_CONFIG_HOME/quillaret/windows
