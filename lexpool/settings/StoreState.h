@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "lexpool/include/lexpool.h"
+#include "lexpool/lists/Lists.h"
 #include "lexpool/records/Real48.h"
 
 namespace quill::lexpool {
@@ -139,6 +140,9 @@ struct TStoreState {
   void* GridHeadings;
   void* MatchColl;
   void* LemmaColl;
+
+  // The list files: stop, tag and tag-translate lists, switches, tag table.
+  TListsState Lists;
 };
 
 }  // namespace quill::lexpool
