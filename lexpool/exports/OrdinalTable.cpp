@@ -204,6 +204,22 @@ const LexpoolOrdinal kOrdinals[] = {
     {"SETKWDBEXTENSION", 178, reinterpret_cast<LexpoolProc>(&SETKWDBEXTENSION)},
     {"SETTOOLEXTENSION", 229, reinterpret_cast<LexpoolProc>(&SETTOOLEXTENSION)},
     {"SETWND", 231, reinterpret_cast<LexpoolProc>(&SETWND)},
+    // The list files.
+    {"ARETAGTRANSLATIONSWANTED", 4, reinterpret_cast<LexpoolProc>(&ARETAGTRANSLATIONSWANTED)},
+    {"ARETAGSWANTED", 5, reinterpret_cast<LexpoolProc>(&ARETAGSWANTED)},
+    {"CHECKADDITIONSTOTAGCOLL", 6, reinterpret_cast<LexpoolProc>(&CHECKADDITIONSTOTAGCOLL)},
+    {"GETSTOPWANTED", 90, reinterpret_cast<LexpoolProc>(&GETSTOPWANTED)},
+    {"GETTAGCOLLECTIONWORD", 92, reinterpret_cast<LexpoolProc>(&GETTAGCOLLECTIONWORD)},
+    {"GETTAGTRANSLATECOLLECTIONWORD", 94, reinterpret_cast<LexpoolProc>(&GETTAGTRANSLATECOLLECTIONWORD)},
+    {"ISINSTOPWORDS", 128, reinterpret_cast<LexpoolProc>(&ISINSTOPWORDS)},
+    {"ISINTAGTRANSLATEWORDS", 129, reinterpret_cast<LexpoolProc>(&ISINTAGTRANSLATEWORDS)},
+    {"ISINTAGWORDS", 130, reinterpret_cast<LexpoolProc>(&ISINTAGWORDS)},
+    {"N_STOPWORDS", 131, reinterpret_cast<LexpoolProc>(&N_STOPWORDS)},
+    {"N_TAGTRANSLATEWORDS", 132, reinterpret_cast<LexpoolProc>(&N_TAGTRANSLATEWORDS)},
+    {"N_TAGWORDS", 133, reinterpret_cast<LexpoolProc>(&N_TAGWORDS)},
+    {"SETSTOPWANTED", 217, reinterpret_cast<LexpoolProc>(&SETSTOPWANTED)},
+    {"SETTAGTRANSLATEWANTED", 220, reinterpret_cast<LexpoolProc>(&SETTAGTRANSLATEWANTED)},
+    {"SETTAGWANTED", 221, reinterpret_cast<LexpoolProc>(&SETTAGWANTED)},
     {"WEP", 240, reinterpret_cast<LexpoolProc>(&WEP)},
 };
 }  // namespace

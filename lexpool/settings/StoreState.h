@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "lexpool/include/lexpool.h"
+#include "lexpool/lists/Lists.h"
 #include "lexpool/records/Real48.h"
 #include "lexpool/registry/RegistryState.h"
 
@@ -143,6 +144,8 @@ struct TStoreState {
 
   // The tool registry: per-tool tables and the bitmap tables.
   TRegistryState Registry;
+  // The list files: stop, tag and tag-translate lists, switches, tag table.
+  TListsState Lists;
 };
 
 }  // namespace quill::lexpool
