@@ -1,3 +1,4 @@
+#include "lexpool/collection/TextCollection.h"
 #include "lexpool/settings/Settings.h"
 
 namespace quill::lexpool {
@@ -30,7 +31,9 @@ void ReleaseHeapTexts(TStoreState& s) {
 void ClearGridHeadings(TStoreState& s) { s.GridHeadings = nullptr; }
 
 // Step 6: the tag lists, the text collections and the tag table join here.
-void ReleaseListsAndCollections(TStoreState&) {}
+void ReleaseListsAndCollections(TStoreState& s) {
+  ReleaseTextCollections(s);  // both collections with their entries
+}
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "lexpool/collection/TextCollection.h"
 #include "lexpool/include/lexpool.h"
 #include "lexpool/records/Real48.h"
 
@@ -139,6 +140,9 @@ struct TStoreState {
   void* GridHeadings;
   void* MatchColl;
   void* LemmaColl;
+
+  // The text collection and its directories.
+  TTextCollectionState TextCollection;
 };
 
 }  // namespace quill::lexpool
