@@ -101,12 +101,13 @@ TEST_F(Collection, OneTextInOneDirectory) {
   EXPECT_EQ(GETTEXTDIRNAME(2), nullptr);
   EXPECT_EQ(GETTEXTDIRNAME(0), nullptr);
 
+  // (Fields of the packed record are read as values: +live->...)
   TFileDetails* live = GETTEXTCOLLFILEDETAILS(1);
   ASSERT_NE(live, nullptr);
   EXPECT_TRUE(lexpool_in_store(live));
-  EXPECT_EQ(live->FileSize, 1000);
-  EXPECT_EQ(live->DirNum, 1);
-  EXPECT_EQ(live->ShortName, GETTEXTCOLLSHORTFILENAME(1));
+  EXPECT_EQ(+live->FileSize, 1000);
+  EXPECT_EQ(+live->DirNum, 1);
+  EXPECT_EQ(+live->ShortName, GETTEXTCOLLSHORTFILENAME(1));
   EXPECT_TRUE(lexpool_in_store(live->ShortName));
   EXPECT_EQ(GETTEXTCOLLFILEDETAILS(2), nullptr);
   EXPECT_EQ(GETTEXTCOLLFILEDETAILS(0), nullptr);
@@ -319,7 +320,7 @@ TEST_F(Collection, FileWordsWrittenThroughTheLiveRecord) {
   ASSERT_TRUE(Add(1000, 1, "A.TXT"));
   GETTEXTCOLLFILEDETAILS(1)->FileWords = 250;
   EXPECT_EQ(GETTEXTCOLLFILEWORDS(1), 250);
-  EXPECT_EQ(GETTEXTCOLLFILEDETAILS(1)->FileWords, 250);
+  EXPECT_EQ(+GETTEXTCOLLFILEDETAILS(1)->FileWords, 250);
   EXPECT_EQ(Num(1000, 1, "A.TXT"), 1);
 }
 
@@ -354,9 +355,9 @@ TEST_F(Collection, OverwrittenLiveFieldsDoNotReachLookUpsOrFrees) {
   EXPECT_STREQ(GETTEXTCOLLFULLFILENAME(2), "D:\\TEXTS\\B.TXT");
   // Handed out again, the record reads true.
   live = GETTEXTCOLLFILEDETAILS(1);
-  EXPECT_EQ(live->ShortName, own);
-  EXPECT_EQ(live->FileSize, 1000);
-  EXPECT_EQ(live->DirNum, 1);
+  EXPECT_EQ(+live->ShortName, own);
+  EXPECT_EQ(+live->FileSize, 1000);
+  EXPECT_EQ(+live->DirNum, 1);
 
   // Overwrite again and release: only the library's own copies are freed.
   live->ShortName = foreign;
