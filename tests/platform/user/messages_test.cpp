@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -253,6 +254,54 @@ TEST_F(MessagesTest, PostToAHungWindowFailsOnceItsQueueIsFull) {
   EXPECT_GT(posted, 0);
   EXPECT_LT(posted, 10000);
   EXPECT_LT(Clock::now() - t0, 10s);
+}
+
+}  // namespace
+
+namespace {
+
+// A child made with fork() has the parent's descriptors; it must not take the
+// parent's messages, and its own windows are its own.
+TEST_F(MessagesTest, ForkedChildNeitherTakesTheParentsMessagesNorSharesItsQueue) {
+  int parent_got = 0;
+  Hwnd a = Own([&](const Message& m) {
+    if (m.msg == 5) ++parent_got;
+    return 0;
+  });
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  pid_t child = fork();
+  if (child == 0) {
+    int child_got = 0;
+    Hwnd b = RegisterWindow([&](const Message& m) {
+      if (m.msg == 6) ++child_got;
+      return 0;
+    });
+    if (b == 0 || IsOwnWindow(a)) _exit(10);
+    (void)!write(ready[1], &b, sizeof b);
+    auto end = Clock::now() + 500ms;
+    while (Clock::now() < end) {
+      pollfd p{EventFd(), POLLIN, 0};
+      poll(&p, 1, 20);
+      Dispatch();
+    }
+    _exit(child_got == 10 ? 0 : 11);
+  }
+  children_.push_back(child);
+  close(ready[1]);
+  Hwnd b = 0;
+  ASSERT_EQ(read(ready[0], &b, sizeof b), static_cast<ssize_t>(sizeof b));
+  close(ready[0]);
+  for (int i = 0; i < 20; ++i) ASSERT_TRUE(PostMessage(a, 5, 0, 0));
+  for (int i = 0; i < 10; ++i) ASSERT_TRUE(PostMessage(b, 6, 0, 0));
+  auto end = Clock::now() + 5s;
+  while (parent_got < 20 && Clock::now() < end) {
+    pollfd p{EventFd(), POLLIN, 0};
+    poll(&p, 1, 20);
+    Dispatch();
+  }
+  EXPECT_EQ(parent_got, 20);
+  EXPECT_EQ(Wait(child), 0);
 }
 
 }  // namespace
