@@ -303,7 +303,7 @@ std::shared_ptr<WindowOps> OpsOf(Hwnd h) {
   return it == S().windows.end() ? nullptr : it->second.ops;
 }
 
-bool RunOp(Hwnd h, WindowOp op, const int16_t rect[4]) {
+bool RunOp(Hwnd h, WindowOp op, const int16_t rect[4], bool repaint = true) {
   auto ops = OpsOf(h);
   if (!ops) return false;
   switch (op) {
@@ -316,7 +316,7 @@ bool RunOp(Hwnd h, WindowOp op, const int16_t rect[4]) {
     case WindowOp::kIsIconic:
       return ops->isIconic ? ops->isIconic() : false;
     case WindowOp::kMove:
-      if (ops->move) ops->move(rect[0], rect[1], rect[2], rect[3], true);
+      if (ops->move) ops->move(rect[0], rect[1], rect[2], rect[3], repaint);
       return true;
   }
   return false;
@@ -326,7 +326,7 @@ bool RunOp(Hwnd h, WindowOp op, const int16_t rect[4]) {
 bool HandleOwnerSide(const Received& r) {
   auto kind = static_cast<PacketKind>(r.packet.kind);
   if (kind == PacketKind::kRequest) {
-    RunOp(r.packet.hwnd, static_cast<WindowOp>(r.packet.msg), r.packet.rect);
+    RunOp(r.packet.hwnd, static_cast<WindowOp>(r.packet.msg), r.packet.rect, r.packet.wparam != 0);
     return true;
   }
   if (kind == PacketKind::kQuery) {
@@ -540,13 +540,13 @@ Hwnd DefaultSender() {
   return s.order.empty() ? 0 : s.order.front();
 }
 
-bool Request(Hwnd hwnd, WindowOp op, const int16_t* rect) {
+bool Request(Hwnd hwnd, WindowOp op, const int16_t* rect, bool repaint = true) {
   if (IsOwnWindow(hwnd)) {
     int16_t none[4] = {};
-    return RunOp(hwnd, op, rect ? rect : none);
+    return RunOp(hwnd, op, rect ? rect : none, repaint);
   }
   if (hwnd == 0) return false;
-  Packet p = MakePacket(PacketKind::kRequest, hwnd, static_cast<uint16_t>(op), 0, 0, DefaultSender());
+  Packet p = MakePacket(PacketKind::kRequest, hwnd, static_cast<uint16_t>(op), repaint ? 1 : 0, 0, DefaultSender());
   if (rect) std::memcpy(p.rect, rect, sizeof p.rect);
   return Deliver(EndpointPath(hwnd, nullptr), p);
 }
@@ -627,12 +627,7 @@ bool OpenIcon(Hwnd hwnd) { return Request(hwnd, WindowOp::kRestore, nullptr); }
 bool MoveWindow(Hwnd hwnd, int left, int top, int width, int height, bool repaint) {
   auto clamp16 = [](int v) { return static_cast<int16_t>(v < -32768 ? -32768 : v > 32767 ? 32767 : v); };
   int16_t rect[4] = {clamp16(left), clamp16(top), clamp16(width), clamp16(height)};
-  if (IsOwnWindow(hwnd)) {
-    auto ops = OpsOf(hwnd);
-    if (ops && ops->move) ops->move(rect[0], rect[1], rect[2], rect[3], repaint);
-    return true;
-  }
-  return Request(hwnd, WindowOp::kMove, rect);
+  return Request(hwnd, WindowOp::kMove, rect, repaint);
 }
 
 bool IsIconic(Hwnd hwnd, std::chrono::milliseconds timeout) {

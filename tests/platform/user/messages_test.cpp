@@ -113,6 +113,24 @@ TEST_F(MessagesTest, TwoProgramsSendingToEachOtherGoOn) {
   EXPECT_NE(std::find(lines.begin(), lines.end(), "answer 0 99"), lines.end()) << ::testing::PrintToString(lines);
 }
 
+TEST_F(MessagesTest, PostsArrivingDuringSendMessageWaitForDispatchInOrder) {
+  Peer p = StartPeer("tool", "answer");
+  std::vector<uint16_t> got;
+  Hwnd me = Own([&](const Message& m) {
+    got.push_back(m.msg);
+    return 0;
+  });
+  // The peer posts 21, 22, 23 to us before it answers.
+  SendResult r = SendMessage(p.hwnd, 106, 0, me, 5000ms);
+  ASSERT_TRUE(r.answered());
+  EXPECT_TRUE(got.empty());
+  pollfd pfd{EventFd(), POLLIN, 0};
+  EXPECT_EQ(poll(&pfd, 1, 0), 1);  // they wait, and the descriptor says so
+  EXPECT_EQ(Dispatch(), 3);
+  EXPECT_EQ(got, (std::vector<uint16_t>{21, 22, 23}));
+  EXPECT_EQ(poll(&pfd, 1, 0), 0);
+}
+
 TEST_F(MessagesTest, KilledProgramsHandleIsNotLiveNorGivenOut) {
   Peer p = StartPeer("tool", "answer");
   EXPECT_TRUE(IsWindow(p.hwnd));
@@ -228,14 +246,16 @@ TEST_F(MessagesTest, OwnerCarriesOutRequestsOnItsWindow) {
   EXPECT_TRUE(OpenIcon(p.hwnd));
   EXPECT_TRUE(BringWindowToTop(p.hwnd));
   EXPECT_TRUE(MoveWindow(p.hwnd, 1, -2, 300, 200, true));
+  EXPECT_TRUE(MoveWindow(p.hwnd, 0, 0, 40000, 5, false));
   EXPECT_TRUE(PostMessage(p.hwnd, 4, 1, 0));
   EXPECT_TRUE(IsIconic(p.hwnd));
   Flush(p);
   auto lines = Lines(p.log);
-  ASSERT_EQ(lines.size(), 5u) << ::testing::PrintToString(lines);
+  ASSERT_EQ(lines.size(), 6u) << ::testing::PrintToString(lines);
   EXPECT_EQ(lines[0], "op restore");
   EXPECT_EQ(lines[1], "op top");
-  EXPECT_EQ(lines[2], "op move 1 -2 300 200");
+  EXPECT_EQ(lines[2], "op move 1 -2 300 200 repaint");
+  EXPECT_EQ(lines[3], "op move 0 0 32767 5");  // sizes are 16-bit, as the window system's were
 
   Peer hang = StartPeer("hang", "hang");
   auto t0 = Clock::now();
