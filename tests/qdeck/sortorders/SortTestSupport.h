@@ -1,0 +1,77 @@
+// Shared pieces of the sort-order tests: a temporary folder, a recording
+// message sink and a fresh start of the tables.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "qdeck/sortorders/CharTables.h"
+#include "qdeck/sortorders/LexpoolAccess.h"
+#include "qdeck/sortorders/SortMessages.h"
+#include "qdeck/sortorders/SortOrders.h"
+
+namespace quill::qdeck::test {
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "sortorders-XXXXXX").string();
+    char* p = mkdtemp(tmpl.data());
+    if (!p) throw std::runtime_error("mkdtemp");
+    path_ = p;
+  }
+  ~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  const std::filesystem::path& path() const { return path_; }
+  std::string Write(const std::string& name, const std::string& bytes) const {
+    auto p = path_ / name;
+    std::ofstream(p, std::ios::binary) << bytes;
+    return p.string();
+  }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Records every message and answers OK.
+class RecordingSink {
+ public:
+  RecordingSink() {
+    old_ = SetSortMessageSink([this](const SortMessage& m) {
+      messages.push_back(m);
+      return TModalResult::OK;
+    });
+  }
+  ~RecordingSink() { SetSortMessageSink(old_); }
+  std::vector<SortMessage> messages;
+
+ private:
+  SortMessageSink old_;
+};
+
+// The program-start state: text settings (code page, language), then the
+// unit initialisations in their order.
+inline void StartTables(uint16_t code_page = 1252, uint8_t language = kLanguageEnglish) {
+  lexpool_access::SetTextCodePage(code_page);
+  lexpool_access::SetTextLanguage(language);
+  lexpool_access::SetTextCodePageFamily(0);
+  InitCharTables();
+  InitSpecialSort();
+}
+
+// Keys of a text with the current units.
+inline std::vector<int> KeysOf(std::string text, uint8_t family) {
+  TextToSortKeys(text.data(), KeyTables[family], SortUnits);
+  std::vector<int> out;
+  for (unsigned char c : text) out.push_back(c);
+  return out;
+}
+
+}  // namespace quill::qdeck::test
