@@ -46,7 +46,7 @@ TEST(CharTables, UnitGetsOneKeyPerCharacterAndComesBack) {
   SortUnits[0] = TSpecialSortRec{1, 0, {2, 'C', 'H'}};
   UnitFirstLow = UnitFirstHigh = 'C';
   EXPECT_EQ(KeysOf("CHA", 0), (std::vector<int>{1, 1, 48}));
-  EXPECT_EQ(KeysOf("C", 0), std::vector<int>{KeyTables[0]['C']});  // a unit never reads past the NUL
+  EXPECT_EQ(KeysOf("C", 0), std::vector<int>{KeyTables[0][uint8_t{'C'}]});  // a unit never reads past the NUL
   char s[] = "CHA";
   TextToSortKeys(s, KeyTables[0], SortUnits);
   SortKeysToText(s, CollationStrings[0], SortUnits);
@@ -55,7 +55,7 @@ TEST(CharTables, UnitGetsOneKeyPerCharacterAndComesBack) {
 
 TEST(CharTables, ControlCharactersGetTheBlanksKeyNeverZeroNorAUnitKey) {
   StartTables(1252);
-  EXPECT_EQ(KeysOf("A\tB", 0)[1], KeyTables[0][' ']);
+  EXPECT_EQ(KeysOf("A\tB", 0)[1], KeyTables[0][uint8_t{' '}]);
   // Built-in Western puts the blank at position 1; with a unit loaded that
   // is unit 1's key, so control characters get a key above the units'.
   SortUnitCount = 1;

@@ -38,10 +38,10 @@ TEST_F(LangInfo, SimpleLineOnTheThirdLine) {
   EXPECT_EQ(CollationStrings[0][168], 'A');
   EXPECT_EQ(CollationStrings[0][169], 'B');
   EXPECT_EQ(CollationStrings[0][170], 'C');
-  EXPECT_EQ(KeyTables[0]['a'], 168);
-  EXPECT_EQ(KeyTables[0]['C'], 170);
-  EXPECT_EQ(KeyTables[0][' '], 121);          // the blank moved up to 121
-  EXPECT_LT(KeyTables[0]['D'], KeyTables[0][' ']);  // a letter the line doesn't name sorts before it
+  EXPECT_EQ(KeyTables[0][uint8_t{'a'}], 168);
+  EXPECT_EQ(KeyTables[0][uint8_t{'C'}], 170);
+  EXPECT_EQ(KeyTables[0][uint8_t{' '}], 121);          // the blank moved up to 121
+  EXPECT_LT(KeyTables[0][uint8_t{'D'}], KeyTables[0][uint8_t{' '}]);  // a letter the line doesn't name sorts before it
   EXPECT_EQ(SortUnitCount, 0);
 }
 
@@ -145,11 +145,11 @@ TEST_F(LangInfo, UnitBetweenLettersAndItsNextLetter) {
   ASSERT_TRUE(Load("[Czech 1250] A B C D E F G H CH I J\r\n", 9, 1250));
   ASSERT_EQ(SortUnitCount, 1);
   EXPECT_EQ(SortUnits[0].Key, 1);
-  EXPECT_EQ(SortUnits[0].NextLetterKey, KeyTables[3]['I']);
-  EXPECT_EQ(KeysOf("CHI", 3), (std::vector<int>{1, 1, KeyTables[3]['I']}));
+  EXPECT_EQ(SortUnits[0].NextLetterKey, KeyTables[3][uint8_t{'I'}]);
+  EXPECT_EQ(KeysOf("CHI", 3), (std::vector<int>{1, 1, KeyTables[3][uint8_t{'I'}]}));
   auto lower = KeysOf("chi", 3);  // units match upper case only
-  EXPECT_EQ(lower[0], KeyTables[3]['C']);
-  EXPECT_EQ(lower[1], KeyTables[3]['H']);
+  EXPECT_EQ(lower[0], KeyTables[3][uint8_t{'C'}]);
+  EXPECT_EQ(lower[1], KeyTables[3][uint8_t{'H'}]);
   char s[] = "CHIC";
   TextToSortKeys(s, KeyTables[3], SortUnits);
   SortKeysToText(s, CollationStrings[3], SortUnits);
@@ -163,9 +163,9 @@ TEST_F(LangInfo, LongestUnitFirst) {
   EXPECT_EQ(Unit(0), "DZ");
   EXPECT_EQ(Unit(1), "DZS");
   uint8_t dz = SortUnits[0].Key, dzs = SortUnits[1].Key;
-  EXPECT_EQ(KeysOf("DZSA", 3), (std::vector<int>{dzs, dzs, dzs, KeyTables[3]['A']}));
-  EXPECT_EQ(KeysOf("DZA", 3), (std::vector<int>{dz, dz, KeyTables[3]['A']}));
-  EXPECT_EQ(KeysOf("DA", 3), (std::vector<int>{KeyTables[3]['D'], KeyTables[3]['A']}));
+  EXPECT_EQ(KeysOf("DZSA", 3), (std::vector<int>{dzs, dzs, dzs, KeyTables[3][uint8_t{'A'}]}));
+  EXPECT_EQ(KeysOf("DZA", 3), (std::vector<int>{dz, dz, KeyTables[3][uint8_t{'A'}]}));
+  EXPECT_EQ(KeysOf("DA", 3), (std::vector<int>{KeyTables[3][uint8_t{'D'}], KeyTables[3][uint8_t{'A'}]}));
 }
 
 TEST_F(LangInfo, ExpansionsAndPairs) {
@@ -174,16 +174,16 @@ TEST_F(LangInfo, ExpansionsAndPairs) {
   ASSERT_EQ(ExpansionCount, 1);
   EXPECT_EQ(Expansions[0].Char, 0xDF);
   EXPECT_STREQ(Expansions[0].Text, "SS");
-  EXPECT_EQ(static_cast<uint8_t>(ExpansionKeys[0].Text[0]), KeyTables[0]['S']);
-  EXPECT_EQ(static_cast<uint8_t>(ExpansionKeys[0].Text[1]), KeyTables[0]['S']);
+  EXPECT_EQ(static_cast<uint8_t>(ExpansionKeys[0].Text[0]), KeyTables[0][uint8_t{'S'}]);
+  EXPECT_EQ(static_cast<uint8_t>(ExpansionKeys[0].Text[1]), KeyTables[0][uint8_t{'S'}]);
   // One key per bracketed item: A belongs to Ä.
   ASSERT_EQ(std::strlen(PairBases), 1u);
   ASSERT_EQ(std::strlen(PairVariants), 1u);
-  EXPECT_EQ(static_cast<uint8_t>(PairBases[0]), KeyTables[0]['A']);
+  EXPECT_EQ(static_cast<uint8_t>(PairBases[0]), KeyTables[0][uint8_t{'A'}]);
   EXPECT_EQ(static_cast<uint8_t>(PairVariants[0]), KeyTables[0][0xC4]);
   // A rebuild (a later SetCodePage) keeps them: keys are not keyed twice.
   SetCodePage(1252);
-  EXPECT_EQ(static_cast<uint8_t>(PairBases[0]), KeyTables[0]['A']);
+  EXPECT_EQ(static_cast<uint8_t>(PairBases[0]), KeyTables[0][uint8_t{'A'}]);
   EXPECT_EQ(static_cast<uint8_t>(PairVariants[0]), KeyTables[0][0xC4]);
 }
 

@@ -23,7 +23,7 @@ TEST(SuiteLangInfo, EveryNamedLanguageLoadsCleanly) {
 
     const uint8_t* keys = KeyTables[family];
     auto after_blank = [&](uint8_t ch) {
-      EXPECT_GT(keys[ch], keys[' ']) << LanguageNames[language] << " letter " << +ch;
+      EXPECT_GT(keys[ch], keys[uint8_t{' '}]) << LanguageNames[language] << " letter " << +ch;
     };
     for (int ch = 'A'; ch <= 'Z'; ++ch) after_blank(static_cast<uint8_t>(ch));
     TCodePageLetters letters = CodePageLetters(cp);
