@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/dosfs/DosFs.h"
 #include "platform/resources/StringTable.h"
 #include "platform/sysinfo/SysInfo.h"
 
@@ -162,6 +163,19 @@ std::string FormatDateText(const std::tm& date, std::string_view picture) {
     }
   }
   return out;
+}
+
+std::string ProgramFileDateText() {
+  const auto modified = dosfs::GetModificationTime(dosfs::ProgramFileName());
+  if (!modified) return {};
+  std::tm local{};
+  if (localtime_r(&*modified, &local) == nullptr) return {};
+  return FormatDateText(local, sysinfo::ShortDateFormat());
+}
+
+bool IsExistingDirectory(const std::string& path) {
+  const auto attributes = dosfs::GetAttributes(path);
+  return attributes && (*attributes & dosfs::kAttrDirectory) != 0;
 }
 
 void InitGenutils() { resource_text.fill('\0'); }

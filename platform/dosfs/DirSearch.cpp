@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <map>
 #include <set>
 
 #include "platform/dosfs/DosFs.h"
@@ -61,46 +62,61 @@ int Search::FindFirst(std::string_view dos_pattern, uint8_t attr_mask, SearchEnt
   }
   closedir(d);
   std::sort(names.begin(), names.end());
+  if (attr_mask == kAttrVolume) return kErrFileNotFound;  // the volume label only: there is none
+
+  struct Item {
+    std::string name;
+    struct stat st;
+  };
+  std::vector<Item> items;
+  items.reserve(names.size());
+  std::string prefix = dir == "/" ? "/" : dir + "/";
   std::set<std::string> folded;
-  for (auto& n : names) folded.insert(Upper(n));
+  std::map<std::string, std::vector<std::string>> exe_by_fold;  // names in byte order
+  for (auto& n : names) {
+    folded.insert(Upper(n));
+    Item it{n, {}};
+    if (stat((prefix + n).c_str(), &it.st) != 0) continue;  // dangling link
+    if (n.find('.') == std::string::npos && S_ISREG(it.st.st_mode) && (it.st.st_mode & 0111))
+      exe_by_fold[Upper(n)].push_back(n);
+    items.push_back(std::move(it));
+  }
+  // NAME.EXE stands for an executable `name` only when that name resolves back
+  // to it: no entry answers to NAME.EXE itself, and among the executables that
+  // fold to NAME the exact "NAME" wins, else the first in byte order.
+  auto alias_of = [&](const std::string& n) -> std::string {
+    std::string upper = Upper(n);
+    auto found = exe_by_fold.find(upper);
+    if (found == exe_by_fold.end() || folded.count(upper + ".EXE")) return "";
+    const auto& c = found->second;
+    bool exact = std::find(c.begin(), c.end(), upper) != c.end();
+    return (exact ? upper : c.front()) == n ? upper + ".EXE" : "";
+  };
 
   auto state = std::make_unique<State>();
-  auto add = [&](const std::string& path, const std::string& listed, const std::string& attr_name) {
-    struct stat es;
-    if (stat(path.c_str(), &es) != 0) return;  // dangling link
-    auto attr = AttributesOfLinuxPath(path, attr_name);
-    if (!attr || !Wanted(*attr, attr_mask) || !MatchesWildcard(pattern, listed)) return;
+  auto add = [&](const std::string& path, const struct stat& es, const std::string& listed,
+                 const std::string& attr_name) {
+    uint8_t attr = internal::AttributesFromStat(path, attr_name, es);
+    if (!Wanted(attr, attr_mask) || !MatchesWildcard(pattern, listed)) return;
     SearchEntry se;
     se.name = listed;
-    se.attr = *attr;
+    se.attr = attr;
     se.time = PackDosDateTime(es.st_mtime);
     se.size = S_ISREG(es.st_mode) ? static_cast<int64_t>(es.st_size) : 0;
     state->entries.push_back(std::move(se));
   };
-  std::string prefix = dir == "/" ? "/" : dir + "/";
   if (!parts.components.empty()) {
-    add(dir, ".", ".");
-    add(dir + "/..", "..", "..");
+    struct stat ds;
+    if (stat(dir.c_str(), &ds) == 0) add(dir, ds, ".", ".");
+    if (stat((dir + "/..").c_str(), &ds) == 0) add(dir + "/..", ds, "..", "..");
   }
   const size_t dots = state->entries.size();
-  for (auto& n : names) {
-    std::string path = prefix + n;
-    struct stat es;
-    bool exe = n.find('.') == std::string::npos && stat(path.c_str(), &es) == 0 && S_ISREG(es.st_mode) &&
-               (es.st_mode & 0111);
-    std::string listed = n;
-    if (exe) {
-      // Listed as NAME.EXE only when that name resolves back to this file.
-      std::string alias = ListedName(n, true);
-      internal::DosParts probe;
-      probe.drive = parts.drive;
-      probe.root = dir;
-      probe.components = {alias};
-      if (!folded.count(alias) && internal::ResolveParts(probe) == path) listed = alias;
-    }
-    add(path, listed, n);
+  for (auto& it : items) {
+    std::string alias = alias_of(it.name);
+    add(prefix + it.name, it.st, alias.empty() ? it.name : alias, it.name);
   }
-  std::stable_sort(state->entries.begin() + static_cast<std::ptrdiff_t>(dots), state->entries.end(), [](const SearchEntry& a, const SearchEntry& b) { return a.name < b.name; });
+  std::stable_sort(state->entries.begin() + static_cast<std::ptrdiff_t>(dots), state->entries.end(),
+                   [](const SearchEntry& a, const SearchEntry& b) { return a.name < b.name; });
   if (state->entries.empty()) return kErrFileNotFound;
   state_ = std::move(state);
   return FindNext(entry);

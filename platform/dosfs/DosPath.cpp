@@ -155,6 +155,10 @@ std::optional<std::string> ResolveBelow(const std::string& linux_folder, std::st
 std::optional<uint8_t> AttributesOfLinuxPath(const std::string& linux_path, std::string_view name) {
   struct stat st;
   if (stat(linux_path.c_str(), &st) != 0) return std::nullopt;
+  return internal::AttributesFromStat(linux_path, name, st);
+}
+
+uint8_t internal::AttributesFromStat(const std::string& linux_path, std::string_view name, const struct stat& st) {
   uint8_t attr = 0;
   if (S_ISDIR(st.st_mode)) attr |= kAttrDirectory;
   else if (S_ISREG(st.st_mode)) attr |= kAttrArchive;

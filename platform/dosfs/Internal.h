@@ -1,6 +1,8 @@
 // Shared pieces of the dosfs units.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,11 +28,13 @@ bool SplitDosPath(std::string_view dos_path, bool wildcard_in_last, DosParts* ou
 // Resolves the components on the file system (see DosFs.h).
 std::string ResolveParts(const DosParts& parts);
 
+// DOS attributes from a stat of the path (see AttributesOfLinuxPath).
+uint8_t AttributesFromStat(const std::string& linux_path, std::string_view name, const struct stat& st);
+
 // Lexically normalised absolute Linux path.
 std::string NormaliseLinux(std::string_view path);
 
-// The drive of a letter; nullptr when the table has none. Copies, so no lock
-// is held by the caller.
+// The drive of a letter (a copy); false when the table has none.
 bool FindDrive(char letter, Drive* out);
 
 // The current folder of a drive as components below its root.

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <optional>
 
+#include "platform/dosfs/DosFs.h"
 #include "platform/shell/ShellPath.h"
 #include "platform/shell/Spawn.h"
 
@@ -253,9 +254,13 @@ Outcome StartFileManager(const Request& request, const std::string& directory) {
   } else if (!directory.empty()) {
     folder = directory;
   } else {
-    char buffer[PATH_MAX];
-    if (getcwd(buffer, sizeof buffer) == nullptr) return Outcome{kErrorPathNotFound};
-    folder = buffer;
+    // The DOS view's current folder, as the File Manager opens at.
+    folder = dosfs::CurrentFolder();
+    if (folder.empty()) {
+      char buffer[PATH_MAX];
+      if (getcwd(buffer, sizeof buffer) == nullptr) return Outcome{kErrorPathNotFound};
+      folder = buffer;
+    }
   }
   return OpenFolder(Inspect(folder, directory), directory);
 }
@@ -303,6 +308,13 @@ Outcome Execute(const Request& request, const Options& options) {
   bool bare = request.file.find_first_of("\\/:") == std::string::npos;
   if (stand != Stand::kNone && (bare || target.error)) {
     return stand == Stand::kNotepad ? StartEditor(request, directory) : StartFileManager(request, directory);
+  }
+  if (target.error == kErrorFileNotFound && bare) {
+    // As Windows does, a bare program name not found in the folder is looked up on the search path.
+    if (std::optional<std::string> found = FindOnPath(request.file)) {
+      target.path = *found;
+      target.error = stat(found->c_str(), &target.st) == 0 ? 0 : CodeForErrno(errno, *found);
+    }
   }
   if (target.error) return Outcome{target.error};
   if (S_ISDIR(target.st.st_mode)) return OpenFolder(target, directory);

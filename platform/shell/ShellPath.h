@@ -12,7 +12,8 @@ namespace quill::shell {
 // - a DOS path with a drive (C:\TEXTS\A.TXT) or from the drive's root goes
 //   through the DOS view of the files;
 // - a relative name is taken within `directory` (itself resolved the same
-//   way), or within the current folder when `directory` is empty.
+//   way), or within the DOS view's current folder when `directory` is empty;
+//   a name that a DOS path cannot hold is joined to the folder as it is.
 // nullopt when the name is empty or names no drive that the view knows.
 std::optional<std::string> ResolvePath(std::string_view name, std::string_view directory = {});
 

@@ -7,9 +7,7 @@
 #include <mutex>
 #include <sstream>
 
-#ifndef QUILL_INTERIM_NO_PROFILE
 #include "platform/profile/Profile.h"
-#endif
 
 namespace quill::sysinfo {
 namespace {
@@ -95,16 +93,11 @@ struct State {
 std::mutex state_lock;
 State state;
 
-}  // namespace
-
-static std::string ReadWinIniIntl(std::string_view key, std::string_view def) {
-#ifdef QUILL_INTERIM_NO_PROFILE
-  (void)key;
-  return std::string(def);
-#else
+std::string ReadWinIniIntl(std::string_view key, std::string_view def) {
   return profile::GetWinIniString("intl", key, def);
-#endif
 }
+
+}  // namespace
 
 uint32_t GetVersion() {
   std::lock_guard guard(state_lock);

@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utime.h>
+
 #include <cstring>
+#include <ctime>
 #include <string>
 
 #include "base/Genutils.h"
+#include "platform/dosfs/TestDrives.h"
 #include "platform/resources/StringTable.h"
 #include "platform/sysinfo/SysInfo.h"
 
@@ -210,6 +217,83 @@ TEST(Genutils, LoadResourceText) {
   EXPECT_EQ(text[99], '\0');
   EXPECT_EQ(text[100], '\0');
   resources::SetProgramModule(0);
+}
+
+TEST(Genutils, IsExistingDirectory) {
+  testing::TempDir dir;
+  testing::WriteFile(dir / "Texts/a.txt", "x");
+  testing::DriveTable table(dir, "[drives]\nD = " + dir.path() + "\n");
+  struct Case {
+    const char* path;
+    bool directory;
+  };
+  const Case cases[] = {{"D:\\", true},          {"D:\\TEXTS", true},       {"d:\\texts\\", true},
+                        {"D:\\TEXTS\\A.TXT", false}, {"D:\\MISSING", false},    {"Q:\\", false},
+                        {"", false}};
+  for (const auto& c : cases) EXPECT_EQ(IsExistingDirectory(c.path), c.directory) << c.path;
+}
+
+// Runs a copy of this program, whose file date is 2001-03-04 12:00 UTC, with
+// the case below selected; it checks ProgramFileDateText against expected.
+int RunWithDatedCopy(const testing::TempDir& dir, const std::string& win_ini, const std::string& expected) {
+  const std::string copy = dir / "dated-test";
+  std::filesystem::copy_file("/proc/self/exe", copy);
+  std::tm when{};
+  when.tm_year = 101;
+  when.tm_mon = 2;
+  when.tm_mday = 4;
+  when.tm_hour = 12;
+  const time_t t = timegm(&when);
+  const utimbuf times{t, t};
+  if (utime(copy.c_str(), &times) != 0) return -1;
+  std::string table = "[drives]\nZ = /\n[folders]\nwindows = " + dir.path() + "/win\n";
+  testing::WriteFile(dir / "drives.ini", table);
+  if (!win_ini.empty()) testing::WriteFile(dir / "win/WIN.INI", win_ini);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    setenv("TZ", "UTC", 1);
+    setenv("QUILLARET_DRIVES", (dir / "drives.ini").c_str(), 1);
+    setenv("QUILL_EXPECTED_FILE_DATE", expected.c_str(), 1);
+    execl(copy.c_str(), copy.c_str(), "--gtest_filter=Genutils.ProgramFileDateTextChild", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+}
+
+TEST(Genutils, ProgramFileDateTextChild) {
+  const char* expected = std::getenv("QUILL_EXPECTED_FILE_DATE");
+  if (expected == nullptr) GTEST_SKIP() << "run by ProgramFileDateText";
+  EXPECT_EQ(ProgramFileDateText(), expected);
+}
+
+TEST(Genutils, ProgramFileDateText) {
+  {
+    testing::TempDir dir;
+    EXPECT_EQ(RunWithDatedCopy(dir, "", "3/4/01"), 0) << "Windows default short date";
+  }
+  {
+    testing::TempDir dir;
+    EXPECT_EQ(RunWithDatedCopy(dir, "[intl]\r\nsShortDate=dd.MM.yyyy\r\n", "04.03.2001"), 0);
+  }
+  {
+    testing::TempDir dir;
+    EXPECT_EQ(RunWithDatedCopy(dir, "[intl]\r\nsShortDate=\r\n", "3/4/01"), 0) << "empty value";
+  }
+}
+
+TEST(Genutils, ProgramFileDateTextOutsideTheDrives) {
+  testing::TempDir dir;
+  testing::DriveTable table(dir, "[drives]\nD = " + dir.path() + "\n");
+  EXPECT_EQ(ProgramFileDateText(), "");  // no drive holds the program file
+}
+
+TEST(Genutils, FormatThousandsReadsWinIni) {
+  testing::TempDir dir;
+  testing::WriteFile(dir / "win/win.ini", "[Intl]\r\nsThousand= . \r\n");
+  testing::DriveTable table(dir, "[drives]\nC = " + dir.path() + "\n[folders]\nwindows = " + dir.path() + "/win\n");
+  EXPECT_EQ(FormatThousands(1234567), "1.234.567");
 }
 
 }  // namespace

@@ -217,6 +217,63 @@ TEST_F(PathsTest, ExecutableSeenAsNameExe) {
   WriteFile(dir / "c/bin/QDeck.Exe", "");
   EXPECT_EQ(dosfs::ToDosPath(dir / "c/bin/qdeck").value_or(""), "C:\\bin\\qdeck");
   EXPECT_EQ(dosfs::ToLinuxPath("C:\\BIN\\QDECK.EXE").value_or(""), dir / "c/bin/QDeck.Exe");
+  // Two executables that fold alike: the first in byte order takes NAME.EXE.
+  WriteFile(dir / "c/bin/Tool", "");
+  WriteFile(dir / "c/bin/tool", "");
+  chmod((dir / "c/bin/Tool").c_str(), 0755);
+  chmod((dir / "c/bin/tool").c_str(), 0755);
+  EXPECT_EQ(dosfs::ToDosPath(dir / "c/bin/Tool").value_or(""), "C:\\bin\\TOOL.EXE");
+  EXPECT_EQ(dosfs::ToDosPath(dir / "c/bin/tool").value_or(""), "C:\\bin\\tool");
+  EXPECT_EQ(dosfs::ToLinuxPath("C:\\bin\\TOOL.EXE").value_or(""), dir / "c/bin/Tool");
+  EXPECT_EQ(dosfs::ToLinuxPath("C:\\bin\\tool.exe").value_or(""), dir / "c/bin/tool");  // exact spelling first
+  dosfs::Search s;
+  dosfs::SearchEntry e;
+  std::vector<std::string> listed;
+  for (int r = s.FindFirst("C:\\BIN\\T*.*", 0x21, &e); r == 0; r = s.FindNext(&e)) listed.push_back(e.name);
+  EXPECT_EQ(listed, (std::vector<std::string>{"TOOL.EXE", "tool"}));
+}
+
+TEST_F(PathsTest, FileOperations) {
+  // A .BAK copy beside the file, then a rename that never replaces.
+  chmod((dir / "c/Texts/only.Txt").c_str(), 0640);
+  ASSERT_TRUE(dosfs::CopyFile("C:\\TEXTS\\ONLY.TXT", "C:\\TEXTS\\ONLY.BAK", true));
+  EXPECT_EQ(ReadFile(dir / "c/Texts/ONLY.BAK"), "c");
+  struct stat st;
+  ASSERT_EQ(stat((dir / "c/Texts/ONLY.BAK").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  EXPECT_FALSE(dosfs::CopyFile("C:\\TEXTS\\README.TXT", "C:\\texts\\only.bak", true));
+  EXPECT_EQ(errno, EEXIST);
+  EXPECT_EQ(ReadFile(dir / "c/Texts/ONLY.BAK"), "c");
+  ASSERT_TRUE(dosfs::CopyFile("C:\\TEXTS\\README.TXT", "C:\\texts\\only.bak", false));
+  EXPECT_EQ(ReadFile(dir / "c/Texts/ONLY.BAK"), "b");
+  EXPECT_FALSE(dosfs::CopyFile("C:\\TEXTS\\NONE.TXT", "C:\\texts\\x.bak", false));
+  EXPECT_FALSE(dosfs::CopyFile("C:\\TEXTS\\README.TXT", "C:\\nodir\\x.bak", false));
+  size_t entries = 0;
+  for (auto& e : fs::directory_iterator(dir / "c/Texts")) entries += e.path().filename().string().rfind(".copy", 0) == 0;
+  EXPECT_EQ(entries, 0u) << "a temporary copy was left";
+
+  EXPECT_FALSE(dosfs::RenameFile("C:\\Texts\\only.bak", "C:\\Texts\\ONLY.TXT"));
+  EXPECT_EQ(errno, EEXIST);
+  ASSERT_TRUE(dosfs::RenameFile("C:\\Texts\\only.bak", "C:\\Texts\\Renamed.Bak"));
+  EXPECT_EQ(ReadFile(dir / "c/Texts/Renamed.Bak"), "b");
+  ASSERT_TRUE(dosfs::MakeDirectory("C:\\Texts\\New Folder"));
+  EXPECT_FALSE(dosfs::MakeDirectory("C:\\TEXTS\\NEW FOLDER"));  // already there, whatever the case
+  EXPECT_FALSE(dosfs::DeleteFile("C:\\Texts\\New Folder"));
+  EXPECT_TRUE(dosfs::RemoveDirectory("C:\\texts\\new folder"));
+  EXPECT_TRUE(dosfs::DeleteFile("C:\\TEXTS\\RENAMED.BAK"));
+  EXPECT_FALSE(fs::exists(dir / "c/Texts/Renamed.Bak"));
+  EXPECT_FALSE(dosfs::DeleteFile("C:\\TEXTS\\RENAMED.BAK"));
+
+  // The errors as DOS numbers: making a folder that is there answers 5, as in DOS.
+  EXPECT_FALSE(dosfs::MakeDirectory("C:\\TEXTS"));
+  EXPECT_EQ(dosfs::DosErrorFromErrno(errno), dosfs::kErrAccessDenied);
+  EXPECT_FALSE(dosfs::DeleteFile("C:\\TEXTS\\ONLY.TXT\\x"));
+  EXPECT_EQ(dosfs::DosErrorFromErrno(errno), dosfs::kErrPathNotFound);
+
+  std::FILE* f = dosfs::OpenStream("c:\\texts\\Only.txt", dosfs::OpenMode::kRead);
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(std::fgetc(f), 'c');
+  std::fclose(f);
 }
 
 TEST(ProgramFile, OwnNameInDosForm) {

@@ -3,6 +3,7 @@
 
 #include <map>
 
+#include "platform/dosfs/DosFs.h"
 #include "platform/help/Help.h"
 #include "platform/shell/TestChild.h"
 
@@ -31,6 +32,7 @@ class HelpTest : public ::testing::Test {
   void SetUp() override {
     WriteRecordingOpener(bin_.path(), opener_log());
     ASSERT_EQ(chdir(work_.path().c_str()), 0);
+    quill::dosfs::ReloadDriveTable();  // the DOS view's current folder follows
   }
   void TearDown() override {
     if (chdir("/") != 0) ADD_FAILURE();
@@ -147,6 +149,15 @@ TEST_F(HelpTest, ExistingPagesOpenAndMissingTopicsSucceed) {
     want.push_back({c.page.string()});
     ASSERT_TRUE(WaitUntil([&] { return RecordedRuns(opener_log()).size() == want.size(); })) << c.page;
   }
+  EXPECT_EQ(RecordedRuns(opener_log()), want);
+
+  // A DOS help file: its pages are found without regard to case.
+  WriteFile(work_ / "drives.ini", "[drives]\nC = " + work_.path().string() + "\n");
+  ScopedEnv drives("QUILLARET_DRIVES", (work_ / "drives.ini").string());
+  quill::dosfs::ReloadDriveTable();
+  EXPECT_TRUE(WinHelp(0, "C:\\QDECK.HLP", HELP_CONTEXT, 480));
+  want.push_back({(pages / "480.html").string()});
+  ASSERT_TRUE(WaitUntil([&] { return RecordedRuns(opener_log()).size() == want.size(); }));
   EXPECT_EQ(RecordedRuns(opener_log()), want);
 
   // A page that exists but cannot be opened is a failure.

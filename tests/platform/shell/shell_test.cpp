@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <set>
 
+#include "platform/dosfs/DosFs.h"
 #include "platform/shell/Shell.h"
 #include "platform/shell/Spawn.h"
 #include "platform/shell/TestChild.h"
@@ -50,6 +51,7 @@ class ShellTest : public ::testing::Test {
     visual_ = std::make_unique<ScopedEnv>("VISUAL", nullptr);
     window_ = std::make_unique<ScopedEnv>("WINDOW_DIR", nullptr);
     ASSERT_EQ(chdir(work_.path().c_str()), 0);
+    quill::dosfs::ReloadDriveTable();  // the DOS view's current folder follows
   }
   void TearDown() override {
     for (pid_t pid : started_) kill(pid, SIGKILL);
@@ -140,11 +142,60 @@ TEST_F(ShellTest, ProgramGetsItsArgumentsUntouchedAndNothingElse) {
     EXPECT_FALSE(fs::exists(work_ / name) || fs::exists(folder / name)) << name;
   }
 
+  // A bare name is found in the folder given, else on PATH.
+  CopyRecorder(bin_->path() / "onpath");
+  for (const char* name : {"onpath", "prog; $(touch P2) `touch P3` 'q' \"d\" & x"}) {
+    fs::remove(record_file());
+    Outcome found = Execute({"", name, {}, folder.string()}, NoSuite());
+    ASSERT_EQ(found.code, kStarted) << name;
+    ASSERT_TRUE(WaitForExit(found.pid, 10s).has_value());
+    EXPECT_EQ(fs::path(ParseRecord(ReadFile(record_file())).argv.at(0)).filename(), name);
+  }
+  EXPECT_EQ(Execute({"", "notonpath", {}, ""}, NoSuite()).code, kErrorFileNotFound);
+
   // The Windows form passes its parameter text as one argument, blanks and all.
   fs::remove(record_file());
   ASSERT_EQ(ShellExecute(0, "open", program.string().c_str(), "  two words  ", nullptr, 1), kStarted);
   ASSERT_TRUE(WaitUntil([&] { return ParseRecord(ReadFile(record_file())).argv.size() == 2; }));
   EXPECT_EQ(ParseRecord(ReadFile(record_file())).argv[1], "two words");
+}
+
+TEST_F(ShellTest, DosPathsGoThroughTheDriveTable) {
+  WriteFile(work_ / "drives.ini", "[drives]\nC = " + work_.path().string() + "\n");
+  ScopedEnv drives("QUILLARET_DRIVES", (work_ / "drives.ini").string());
+  quill::dosfs::ReloadDriveTable();
+  fs::path program = CopyRecorder(work_ / "prog");
+  fs::create_directory(work_ / "Docs");
+  WriteFile(work_ / "Docs" / "Notes.txt", "text");
+
+  struct Case {
+    std::string file, directory;
+    uint16_t want;
+    std::string started;  // the Linux file run or opened
+  } cases[] = {
+      {"C:\\PROG.EXE", "", kStarted, program.string()},
+      {"c:\\docs\\NOTES.TXT", "", kStarted, (work_ / "Docs" / "Notes.txt").string()},
+      {"prog.exe", "C:\\", kStarted, program.string()},
+      {"DOCS\\notes.txt", "", kStarted, (work_ / "Docs" / "Notes.txt").string()},
+      {"C:\\MISSING.EXE", "", kErrorFileNotFound, ""},
+      {"C:\\NOFOLDER\\X.EXE", "", kErrorPathNotFound, ""},
+      {"Q:\\X.EXE", "", kErrorPathNotFound, ""},
+      {"PROG.EXE", "Q:\\", kErrorPathNotFound, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    fs::remove(record_file());
+    fs::remove(opener_log());
+    Outcome outcome = Execute({"", c.file, {}, c.directory}, NoSuite());
+    ASSERT_EQ(outcome.code, c.want);
+    if (c.want != kStarted) continue;
+    ASSERT_TRUE(WaitForExit(outcome.pid, 10s).has_value());
+    if (c.started == program.string()) {
+      EXPECT_EQ(ParseRecord(ReadFile(record_file())).argv, (std::vector<std::string>{c.started}));
+    } else {
+      EXPECT_EQ(RecordedRuns(opener_log()), (std::vector<std::vector<std::string>>{{c.started}}));
+    }
+  }
 }
 
 TEST_F(ShellTest, StartedProgramsAreReaped) {
@@ -240,6 +291,7 @@ TEST_F(ShellTest, DocumentsFoldersAndAddressesReachXdgOpenAsOneArgument) {
       {"HTTPS://example.org/", "", "", "HTTPS://example.org/"},
       {"WINFILE.EXE", "", folder.string(), folder.string()},
       {"winfile", folder.string(), "", folder.string()},
+      {"WINFILE.EXE", "", "", work_.path().string()},
       {"C:\\WINDOWS\\WINFILE.EXE", "", folder.string(), folder.string()},
       {"NOTEPAD.EXE", document.string(), "", document.string()},
   };

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/dosfs/TestDrives.h"
 #include "platform/sysinfo/SysInfo.h"
 
 namespace quill::sysinfo {
@@ -110,6 +111,24 @@ TEST_F(SysInfoTest, IntlOverrides) {
   SetShortDateFormat("dd.MM.yyyy");
   EXPECT_EQ(ThousandSeparator(), ".");
   EXPECT_EQ(ShortDateFormat(), "dd.MM.yyyy");
+}
+
+TEST_F(SysInfoTest, IntlFromWinIni) {
+  testing::TempDir dir;
+  testing::DriveTable table(dir, "[drives]\nC = " + dir.path() + "\n[folders]\nwindows = " + dir.path() + "/win\n");
+  // No WIN.INI: Windows' defaults.
+  EXPECT_EQ(ThousandSeparator(), ",");
+  EXPECT_EQ(ShortDateFormat(), "M/d/yy");
+  testing::WriteFile(dir / "win/WIN.INI", "[windows]\r\nsThousand=x\r\n[intl]\r\nsShortDate=dd.MM.yyyy\r\n");
+  EXPECT_EQ(ThousandSeparator(), ",");  // only [intl] counts
+  EXPECT_EQ(ShortDateFormat(), "dd.MM.yyyy");
+  testing::WriteFile(dir / "win/WIN.INI", "[intl]\r\nsThousand=.\r\nsShortDate=\r\n");
+  EXPECT_EQ(ThousandSeparator(), ".");
+  EXPECT_EQ(ShortDateFormat(), "M/d/yy");  // empty counts as missing
+  SetThousandSeparator("'");
+  EXPECT_EQ(ThousandSeparator(), "'");
+  SetThousandSeparator(std::nullopt);
+  EXPECT_EQ(ThousandSeparator(), ".");
 }
 
 }  // namespace

@@ -1,0 +1,48 @@
+#include "lexpool/settings/Settings.h"
+
+namespace quill::lexpool {
+
+namespace {
+
+// Steps 1 and 2: the bitmap tables (they join with the tool registry).
+void ReleaseBitmaps(TStoreState&) {}
+
+// Step 3: per tool, the program path and data directory (they join with
+// the tool registry); per stop list, the loaded list (it joins with the
+// list files) and then its file name.
+void ReleaseToolTextsAndStopLists(TStoreState& s) {
+  for (char*& name : s.StopFileName) {
+    if (name == nullptr) continue;
+    FreeHeapText(name);
+  }
+}
+
+// Step 4.
+void ReleaseHeapTexts(TStoreState& s) {
+  char** texts[] = {&s.TallyrexIndexFileName, &s.FavouriteTextFilesFileName, &s.DefaultTextSpecs,
+                    &s.DefaultFileManager,    &s.DefaultTextDir,             &s.LemmaFileName,
+                    &s.MatchListFileName,     &s.InternetBrowser,            &s.LastFileName,
+                    &s.TagTranslateFileName,  &s.TagFileName,                &s.ParseInputPChar};
+  for (char** t : texts) FreeHeapText(*t);
+}
+
+// Step 5: the calling program's object is not freed.
+void ClearGridHeadings(TStoreState& s) { s.GridHeadings = nullptr; }
+
+// Step 6: the tag lists, the text collections and the tag table join here.
+void ReleaseListsAndCollections(TStoreState&) {}
+
+}  // namespace
+
+// Every freed reference is set absent as it goes (step 7), so a second call
+// finds nothing to free. The select strings, the scalar settings, the
+// records, the fixed texts and the match and lemma references stay.
+void ClearUpHeap(TStoreState& s) {
+  ReleaseBitmaps(s);
+  ReleaseToolTextsAndStopLists(s);
+  ReleaseHeapTexts(s);
+  ClearGridHeadings(s);
+  ReleaseListsAndCollections(s);
+}
+
+}  // namespace quill::lexpool
