@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/codepage/CodePage.h"
+#include "platform/dosfs/DosFs.h"
 #include "qdeck/sortorders/CharTables.h"
 #include "qdeck/sortorders/LexpoolAccess.h"
 #include "qdeck/sortorders/SortMessages.h"
@@ -59,7 +60,7 @@ void StartCzech() {
   lexpool_access::SetTextLanguage(9);
   InitCharTables();
   InitSpecialSort();
-  LangInfoPath = SUITE_LANGINFO;
+  LangInfoPath = quill::dosfs::ToDosPath(SUITE_LANGINFO).value_or(SUITE_LANGINFO);
   uint8_t family = 0;
   if (!LoadSpecialSort(family) || SortUnitCount != 1) std::fprintf(stderr, "Czech line not loaded\n");
 }
@@ -133,7 +134,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
     if (ours == times_.end()) return;
     std::printf("ours: %.1f ms for %d words\n", ours->second, kWords);
     if (icu == times_.end()) {
+#ifdef QUILL_WITH_ICU
+      std::printf("ICU: not run\n");
+#else
       std::printf("ICU: not built (libicu-dev missing)\n");
+#endif
       return;
     }
     std::printf("ICU:  %.1f ms for %d words\nICU / ours: %.2f\n", icu->second, kWords, icu->second / ours->second);

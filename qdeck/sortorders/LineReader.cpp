@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/dosfs/DosFs.h"
 
 namespace quill::qdeck {
 
@@ -70,8 +70,7 @@ TTextLineReader::Result TTextLineReader::Next(std::string& line) {
 }
 
 TTextFile::TTextFile(const std::string& path) {
-  do fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  while (fd_ < 0 && errno == EINTR);
+  fd_ = dosfs::Open(path, dosfs::OpenMode::kRead);
   if (fd_ < 0) throw EInOutError(errno, "Cannot open " + path);
 }
 
@@ -90,8 +89,8 @@ ssize_t TMemorySource::Read(void* ctx, char* buf, std::size_t n) {
 }
 
 bool FileExists(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  auto attr = dosfs::GetAttributes(path);
+  return attr && (*attr & (dosfs::kAttrDirectory | dosfs::kAttrSystem)) == 0;
 }
 
 }  // namespace quill::qdeck

@@ -49,10 +49,12 @@ class TTextLineReader {
   int last_error_ = 0;
 };
 
-// A file opened for reading as text; closed when the object goes.
+// A file opened for reading as text through the DOS view of the files;
+// closed when the object goes.
 class TTextFile {
  public:
-  // Opens Path; EInOutError when it cannot be opened.
+  // Opens the DOS path; EInOutError when it cannot be opened (a folder, a
+  // pipe or a device is no text file).
   explicit TTextFile(const std::string& path);
   ~TTextFile();
   TTextFile(const TTextFile&) = delete;
@@ -71,7 +73,7 @@ struct TMemorySource {
   static ssize_t Read(void* ctx, char* buf, std::size_t n);
 };
 
-// True when Path names an existing regular file (a folder is no file).
+// True when the DOS path names an existing regular file (a folder is no file).
 bool FileExists(const std::string& path);
 
 }  // namespace quill::qdeck

@@ -19,8 +19,9 @@
 
 namespace quill::qdeck {
 
-// Frees the list List holds, makes a new one in Arena and reads FileName
-// into it, keyed with KeyTables[Family] and the units in force. Answers the
+// Frees the list List holds, makes a new one in Arena and reads FileName (a
+// DOS path, opened through the DOS view of the files) into it, keyed with
+// KeyTables[Family] and the units in force. Answers the
 // number of headwords. EInOutError when the file cannot be opened (List is
 // then the new, empty list). A line that fails to read is skipped and
 // reported once ("Failed to read"); when the arena is full, loading stops

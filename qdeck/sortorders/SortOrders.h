@@ -15,7 +15,8 @@
 
 namespace quill::qdeck {
 
-// Full name of langinfo.txt; start-up sets it.
+// Full DOS name of langinfo.txt (opened through the DOS view of the files);
+// start-up sets it.
 extern std::string LangInfoPath;
 // The code page named by the language line loaded last; 1252 at start.
 extern uint16_t LangInfoCodePage;

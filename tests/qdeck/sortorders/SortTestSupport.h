@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dosfs/DosFs.h"
 #include "qdeck/sortorders/CharTables.h"
 #include "qdeck/sortorders/LexpoolAccess.h"
 #include "qdeck/sortorders/SortMessages.h"
@@ -17,6 +18,7 @@
 
 namespace quill::qdeck::test {
 
+// A temporary folder, seen as drive T: through a drive table of its own.
 class TempDir {
  public:
   TempDir() {
@@ -24,20 +26,32 @@ class TempDir {
     char* p = mkdtemp(tmpl.data());
     if (!p) throw std::runtime_error("mkdtemp");
     path_ = p;
+    std::filesystem::create_directory(path_ / "t");
+    AddDrive('T', (path_ / "t").string());
+  }
+  // Adds a drive to the table and reads the table again.
+  void AddDrive(char letter, const std::string& folder) {
+    drives_ += std::string(1, letter) + " = " + folder + "\n";
+    std::ofstream(path_ / "drives.ini", std::ios::binary) << "[drives]\n" << drives_;
+    setenv("QUILLARET_DRIVES", (path_ / "drives.ini").c_str(), 1);
+    dosfs::ReloadDriveTable();
   }
   ~TempDir() {
     std::error_code ec;
     std::filesystem::remove_all(path_, ec);
   }
-  const std::filesystem::path& path() const { return path_; }
+  // The folder of drive T:, and its DOS form.
+  std::filesystem::path path() const { return path_ / "t"; }
+  static std::string Dos(const std::string& name) { return "T:\\" + name; }
+  // Writes a file in T:\ and answers its DOS path.
   std::string Write(const std::string& name, const std::string& bytes) const {
-    auto p = path_ / name;
-    std::ofstream(p, std::ios::binary) << bytes;
-    return p.string();
+    std::ofstream(path() / name, std::ios::binary) << bytes;
+    return Dos(name);
   }
 
  private:
   std::filesystem::path path_;
+  std::string drives_;
 };
 
 // Records every message and answers OK.

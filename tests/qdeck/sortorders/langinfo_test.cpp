@@ -63,7 +63,7 @@ TEST_F(LangInfo, NameMustStandInTheFirstFiveCharactersAndEndThere) {
 }
 
 TEST_F(LangInfo, MissingFile) {
-  LangInfoPath = (dir.path() / "none.txt").string();
+  LangInfoPath = TempDir::Dos("none.txt");
   StartTables();
   uint8_t family = 7;
   EXPECT_FALSE(LoadSpecialSort(family));
@@ -73,7 +73,7 @@ TEST_F(LangInfo, MissingFile) {
   EXPECT_EQ(sink.messages[0].Buttons, mbOK | mbCancel | mbHelp);
   EXPECT_EQ(sink.messages[0].HelpContext, 465);
   // A folder of that name is no file either.
-  std::filesystem::create_directory(LangInfoPath);
+  std::filesystem::create_directory(dir.path() / "none.txt");
   EXPECT_FALSE(LoadSpecialSort(family));
   EXPECT_EQ(sink.messages.size(), 2u);
 }

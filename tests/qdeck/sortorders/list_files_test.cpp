@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 
@@ -96,23 +97,41 @@ TEST_F(ListFiles, FileThatCannotBeOpenedRaisesWithTheListReplaced) {
   TLemmaStringList* list = nullptr;
   std::string file = dir.Write("lemma.txt", "go -> went\n");
   ASSERT_EQ(LoadLemmaFile(file, list, 0, ArenaId::Process), 1);
-  EXPECT_THROW(LoadLemmaFile((dir.path() / "none.txt").string(), list, 0, ArenaId::Process), EInOutError);
+  EXPECT_THROW(LoadLemmaFile(TempDir::Dos("none.txt"), list, 0, ArenaId::Process), EInOutError);
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->Count, 0);
+  // A folder is no text file.
+  TMatchStringList* match = nullptr;
+  EXPECT_THROW(LoadMatchListFile("T:\\", match, 0, ArenaId::Process), EInOutError);
+  ASSERT_NE(match, nullptr);
+  EXPECT_EQ(match->Count, 0);
   list->Free();
+  match->Free();
 }
 
-// Reading a folder fails on every read: one report, no endless loop.
+// A source whose every read fails: one report, no endless loop.
 TEST_F(ListFiles, LastingReadErrorIsReportedOnce) {
-  TLemmaStringList* lemmas = nullptr;
-  EXPECT_EQ(LoadLemmaFile(dir.path().string(), lemmas, 0, ArenaId::Process), 0);
+  struct Broken {
+    int calls = 0;
+    static ssize_t Read(void* ctx, char*, std::size_t) {
+      ++static_cast<Broken*>(ctx)->calls;
+      errno = EIO;
+      return -1;
+    }
+  } broken;
+  TTextLineReader lemma_reader(&Broken::Read, &broken, 1000);
+  TLemmaStringList* lemmas = TLemmaStringList::Create(ArenaId::Process);
+  EXPECT_EQ(ReadLemmaLines(lemma_reader, "T:\\LEMMA.TXT", *lemmas, 0), 0);
   ASSERT_EQ(sink.messages.size(), 1u);
-  EXPECT_EQ(sink.messages[0].Text, "Failed to read\r" + dir.path().string());
+  EXPECT_EQ(sink.messages[0].Text, "Failed to read\rT:\\LEMMA.TXT");
+  EXPECT_EQ(sink.messages[0].Type, TMsgDlgType::Error);
   EXPECT_EQ(sink.messages[0].Buttons, mbOK | mbHelp);
   EXPECT_EQ(sink.messages[0].HelpContext, 401);
+  EXPECT_LE(broken.calls, 3);
   lemmas->Free();
-  TMatchStringList* match = nullptr;
-  EXPECT_EQ(LoadMatchListFile(dir.path().string(), match, 0, ArenaId::Process), 0);
+  TTextLineReader match_reader(&Broken::Read, &broken, 300);
+  TMatchStringList* match = TMatchStringList::Create(ArenaId::Process);
+  EXPECT_EQ(ReadMatchLines(match_reader, "T:\\MATCH.TXT", *match, 0), 0);
   EXPECT_EQ(sink.messages.size(), 2u);
   match->Free();
 }

@@ -92,7 +92,7 @@ TEST_F(LanguageAndCodePage, CzechWith852LoadsTheCentralStringButKeysWestern) {
 }
 
 TEST_F(LanguageAndCodePage, ValuesAlreadyInForceReadNothing) {
-  std::filesystem::remove(LangInfoPath);  // a read would show "Couldn't find"
+  std::filesystem::remove(dir.path() / "langinfo.txt");  // a read would show "Couldn't find"
   uint8_t family = 0, language = kLanguageEnglish;
   uint16_t cp = 1252;
   EXPECT_FALSE(SetLanguageAndCodePage(family, language, cp));

@@ -2,6 +2,8 @@
 // message, and every letter of its code page sorts after the blank.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "SortTestSupport.h"
 #include "qdeck/sortorders/Languages.h"
 #include "qdeck/sortorders/SortOrderData.h"
@@ -9,12 +11,20 @@
 namespace quill::qdeck::test {
 namespace {
 
+// The suite folder as drive S:.
+std::string SuiteLangInfo(TempDir& dir) {
+  dir.AddDrive('S', std::filesystem::path(SUITE_LANGINFO).parent_path().string());
+  return "S:\\LANGINFO.TXT";  // names resolve case-insensitively
+}
+
 TEST(SuiteLangInfo, EveryNamedLanguageLoadsCleanly) {
+  TempDir dir;
+  const std::string path = SuiteLangInfo(dir);
   RecordingSink sink;
   for (uint8_t language = 1; language < kFirstOtherLanguage; ++language) {
     uint16_t cp = FamilyToCodePage(LanguageToFamily(language));
     StartTables(cp, language);
-    LangInfoPath = SUITE_LANGINFO;
+    LangInfoPath = path;
     uint8_t family = 0;
     EXPECT_TRUE(LoadSpecialSort(family)) << LanguageNames[language];
     EXPECT_TRUE(sink.messages.empty()) << LanguageNames[language] << ": " << sink.messages[0].Text;
@@ -33,6 +43,8 @@ TEST(SuiteLangInfo, EveryNamedLanguageLoadsCleanly) {
 }
 
 TEST(SuiteLangInfo, UnitsOfTheLanguagesThatHaveThem) {
+  TempDir dir;
+  const std::string path = SuiteLangInfo(dir);
   RecordingSink sink;
   struct Case {
     uint8_t language;
@@ -43,7 +55,7 @@ TEST(SuiteLangInfo, UnitsOfTheLanguagesThatHaveThem) {
   };
   for (const auto& c : cases) {
     StartTables(1250, c.language);
-    LangInfoPath = SUITE_LANGINFO;
+    LangInfoPath = path;
     uint8_t family = 0;
     ASSERT_TRUE(LoadSpecialSort(family));
     EXPECT_EQ(SortUnitCount, c.units) << LanguageNames[c.language];
