@@ -26,7 +26,7 @@ inline int MatchUnit(const uint8_t* p, const TSpecialSortRec* units, int count, 
     int len = r.Text[0] > 8 ? 8 : r.Text[0];
     if (len <= best || r.Text[1] != p[0]) continue;
     int i = 1;
-    while (i < len && p[i] == r.Text[1 + i]) ++i;  // stops at the text's NUL: unit texts hold none
+    while (i < len && p[i] != 0 && p[i] == r.Text[1 + i]) ++i;
     if (i == len) {
       best = len;
       *key = r.Key;
