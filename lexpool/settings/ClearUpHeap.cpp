@@ -1,16 +1,18 @@
+#include "lexpool/registry/Registry.h"
 #include "lexpool/settings/Settings.h"
 
 namespace quill::lexpool {
 
 namespace {
 
-// Steps 1 and 2: the bitmap tables (they join with the tool registry).
-void ReleaseBitmaps(TStoreState&) {}
+// Steps 1 and 2: the bitmap tables.
+void ReleaseBitmaps(TStoreState& s) { ReleaseRegistryBitmaps(s.Registry); }
 
 // Step 3: per tool, the program path and data directory (they join with
 // the tool registry); per stop list, the loaded list (it joins with the
 // list files) and then its file name.
 void ReleaseToolTextsAndStopLists(TStoreState& s) {
+  ReleaseToolTexts(s.Registry);
   for (char*& name : s.StopFileName) {
     if (name == nullptr) continue;
     FreeHeapText(name);

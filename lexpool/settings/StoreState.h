@@ -11,6 +11,7 @@
 
 #include "lexpool/include/lexpool.h"
 #include "lexpool/records/Real48.h"
+#include "lexpool/registry/RegistryState.h"
 
 namespace quill::lexpool {
 
@@ -139,6 +140,9 @@ struct TStoreState {
   void* GridHeadings;
   void* MatchColl;
   void* LemmaColl;
+
+  // The tool registry: per-tool tables and the bitmap tables.
+  TRegistryState Registry;
 };
 
 }  // namespace quill::lexpool
