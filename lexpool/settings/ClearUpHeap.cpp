@@ -1,4 +1,5 @@
 #include "lexpool/registry/Registry.h"
+#include "lexpool/collection/TextCollection.h"
 #include "lexpool/settings/Settings.h"
 
 namespace quill::lexpool {
@@ -13,9 +14,10 @@ void ReleaseBitmaps(TStoreState& s) { ReleaseRegistryBitmaps(s.Registry); }
 // list files) and then its file name.
 void ReleaseToolTextsAndStopLists(TStoreState& s) {
   ReleaseToolTexts(s.Registry);
-  for (char*& name : s.StopFileName) {
-    if (name == nullptr) continue;
-    FreeHeapText(name);
+  for (int n = 0; n < kStopLists; ++n) {
+    if (s.StopFileName[n] == nullptr) continue;
+    ClearUpStopList(s, n);
+    FreeHeapText(s.StopFileName[n]);
   }
 }
 
@@ -31,8 +33,12 @@ void ReleaseHeapTexts(TStoreState& s) {
 // Step 5: the calling program's object is not freed.
 void ClearGridHeadings(TStoreState& s) { s.GridHeadings = nullptr; }
 
-// Step 6: the tag lists, the text collections and the tag table join here.
-void ReleaseListsAndCollections(TStoreState&) {}
+// Step 6: the tag list and the tag-translate list, the text collections,
+// then the tag table.
+void ReleaseListsAndCollections(TStoreState& s) {
+  ClearUpTagLists(s);         // both lists, and the tag table emptied
+  ReleaseTextCollections(s);  // both collections with their entries
+}
 
 }  // namespace
 
