@@ -3,8 +3,11 @@
 // ICU's Czech collator sorting the same words as UTF-16 by its sort keys.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <random>
@@ -151,6 +154,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
+  setenv("QUILLARET_SUITE", ("qdeck-bench-" + std::to_string(getpid())).c_str(), 1);
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -1,7 +1,9 @@
 #include "FuzzSupport.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unistd.h>
 
 #include "qdeck/sortorders/CharTables.h"
 #include "qdeck/sortorders/LexpoolAccess.h"
@@ -11,10 +13,11 @@
 namespace quill::qdeck::fuzz {
 
 void StartTables(uint16_t code_page) {
-  static bool silenced = false;
-  if (!silenced) {
+  static bool started = false;
+  if (!started) {
+    setenv("QUILLARET_SUITE", ("qdeck-fuzz-" + std::to_string(getpid())).c_str(), 1);
     SetSortMessageSink([](const SortMessage&) { return TModalResult::OK; });
-    silenced = true;
+    started = true;
   }
   lexpool_access::SetTextCodePage(code_page);
   lexpool_access::SetTextLanguage(kLanguageEnglish);

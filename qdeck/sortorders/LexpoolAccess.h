@@ -2,7 +2,8 @@
 // family of the text settings (GETTEXTSETTINGS) and the addresses of the
 // lemma and match lists (GETLEMMACOLLPTR / SETLEMMACOLLPTR,
 // GETMATCHCOLLPTR / SETMATCHCOLLPTR). Every LEXPOOL call of this library
-// goes through here.
+// goes through here. The library attaches to the store of QUILLARET_SUITE on
+// the first call.
 #pragma once
 
 #include <cstdint>
@@ -27,9 +28,5 @@ void SetMatchCollPtr(void* list);
 // it (ArenaId::Store), through the library's store heap. False with *Error
 // when the program cannot attach.
 bool UseStoreForLists(std::string* error);
-
-// True while the fields above are a process-local holder standing in for
-// the library's store (the library's exports are not linked in yet).
-bool IsProcessLocalHolder();
 
 }  // namespace quill::qdeck::lexpool_access

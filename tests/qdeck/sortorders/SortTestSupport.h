@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "platform/dosfs/DosFs.h"
@@ -70,9 +71,18 @@ class RecordingSink {
   SortMessageSink old_;
 };
 
+// A suite of this test program's own, named before the library attaches.
+inline void UseOwnSuite() {
+  static bool named = false;
+  if (named) return;
+  named = true;
+  setenv("QUILLARET_SUITE", ("qdeck-sortorders-" + std::to_string(getpid())).c_str(), 1);
+}
+
 // The program-start state: text settings (code page, language), then the
 // unit initialisations in their order.
 inline void StartTables(uint16_t code_page = 1252, uint8_t language = kLanguageEnglish) {
+  UseOwnSuite();
   lexpool_access::SetTextCodePage(code_page);
   lexpool_access::SetTextLanguage(language);
   lexpool_access::SetTextCodePageFamily(0);

@@ -1,11 +1,10 @@
-// Reads a lemma list in the store at the address given as its argument and
-// prints it, one headword a line: the keys in hex, then " -> " and the
-// forms, separated by ",".
+// A second program of the suite: prints the text settings' code page,
+// language and family, then the lemma list whose address LEXPOOL holds, one
+// headword a line: the keys in hex, " -> " and the forms, separated by ",".
 #include <cstdio>
-#include <cstdlib>
 
 #include "base/LemmaStringList.h"
-#include "lexpool_store.h"
+#include "lexpool.h"
 
 namespace {
 void PrintHex(const char* s) {
@@ -13,13 +12,14 @@ void PrintHex(const char* s) {
 }
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (argc != 2) return 2;
+int main() {
   if (lexpool_attach() != LEXPOOL_STORE_OK) {
     std::fprintf(stderr, "attach: %s\n", lexpool_attach_error());
     return 3;
   }
-  auto* list = reinterpret_cast<const quill::TLemmaStringList*>(std::strtoull(argv[1], nullptr, 16));
+  const TTextSettings* ts = GETTEXTSETTINGS();
+  std::printf("%u %u %u\n", ts->CodePage, ts->Language, ts->CodePageFamily);
+  auto* list = static_cast<const quill::TLemmaStringList*>(GETLEMMACOLLPTR());
   if (!lexpool_in_store(list)) return 4;
   for (int i = 0; i < list->Count; ++i) {
     PrintHex(list->Items[i].Text);

@@ -1,5 +1,6 @@
-// A lemma list built in the shared store is read by a second program at
-// the same address.
+// A lemma list built in the shared store is read by a second program
+// through the address LEXPOOL holds, and the text settings that the sort
+// orders wrote are the suite's.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -31,10 +32,9 @@ std::string Hex(std::string s) {
   return out;
 }
 
-TEST(StoreList, SecondProgramReadsTheLemmaListByAddress) {
+TEST(StoreList, SecondProgramReadsTheLemmaListThroughLexpool) {
   TempDir dir;
-  std::string suite = "sortorders-store-" + std::to_string(getpid());
-  setenv("QUILLARET_SUITE", suite.c_str(), 1);
+  UseOwnSuite();
   std::string error;
   ASSERT_TRUE(lexpool_access::UseStoreForLists(&error)) << error;
 
@@ -50,13 +50,11 @@ TEST(StoreList, SecondProgramReadsTheLemmaListByAddress) {
   ASSERT_TRUE(lexpool_in_store(list->Items[0].Forms->Items[1]->Text));
   lexpool_access::SetLemmaCollPtr(list);
 
-  char address[32];
-  std::snprintf(address, sizeof address, "%llx", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(list)));
   std::string out_path = (dir.path() / "peer.out").string();
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  char* argv[] = {const_cast<char*>(LEMMA_LIST_PEER), address, nullptr};
+  char* argv[] = {const_cast<char*>(LEMMA_LIST_PEER), nullptr};
   pid_t pid;
   ASSERT_EQ(posix_spawn(&pid, LEMMA_LIST_PEER, &actions, nullptr, argv, environ), 0);
   posix_spawn_file_actions_destroy(&actions);
@@ -67,7 +65,7 @@ TEST(StoreList, SecondProgramReadsTheLemmaListByAddress) {
 
   std::stringstream got;
   got << std::ifstream(out_path).rdbuf();
-  EXPECT_EQ(got.str(), Hex("CHATA") + " -> " + Hex("CHATY") + "," + Hex("CHATOU") + "\n" + Hex("BIT") + " -> " +
+  EXPECT_EQ(got.str(), "1250 9 3\n" + Hex("CHATA") + " -> " + Hex("CHATY") + "," + Hex("CHATOU") + "\n" + Hex("BIT") + " -> " +
                            Hex("BITA") + "\n");
   EXPECT_EQ(Hex("CHATA").substr(0, 4), "0101");  // the unit CH
   list->Free();
