@@ -12,6 +12,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xdg-utils fonts-liberation2 xvfb
   util-linux python3
+  libicu-dev
 )
 
 missing=()
