@@ -26,9 +26,12 @@ void CopyIn(T& field, const T* from) {
 }
 }  // namespace
 
+// A live record is made sound again each time it is handed out, since
+// programs write it in place.
 #define LEXPOOL_LIVE_RECORD(GET, SET, TYPE, FIELD) \
   TYPE* GET(void) {                                \
     SettingsGuard g;                               \
+    Sanitise(g.S().FIELD);                         \
     return &g.S().FIELD;                           \
   }                                                \
   void SET(const TYPE* Settings) {                 \
@@ -94,6 +97,7 @@ void StoreWord(unsigned char* field, std::size_t max, const char* word) {
 
 unsigned char* GETDEFAULTSEARCHWORD(void) {
   SettingsGuard g;
+  Sanitise(g.S().ConcSaveRec);
   return g.S().ConcSaveRec.SearchWord;
 }
 void SETDEFAULTSEARCHWORD(const char* Word) {
@@ -102,6 +106,7 @@ void SETDEFAULTSEARCHWORD(const char* Word) {
 }
 unsigned char* GETDEFAULTEXCLUSIONWORD(void) {
   SettingsGuard g;
+  Sanitise(g.S().ConcSaveRec);
   return g.S().ConcSaveRec.ExclusionWord;
 }
 void SETDEFAULTEXCLUSIONWORD(const char* Word) {
@@ -110,6 +115,7 @@ void SETDEFAULTEXCLUSIONWORD(const char* Word) {
 }
 unsigned char* GETDEFAULTCONTEXTWORD(void) {
   SettingsGuard g;
+  Sanitise(g.S().ConcSaveRec);
   return g.S().ConcSaveRec.ContextWord;
 }
 void SETDEFAULTCONTEXTWORD(const char* Word) {

@@ -277,7 +277,7 @@ LEXPOOL_API void SETKWPLOTGREYPERCENT(double Value);  /* 179 */
 LEXPOOL_API double GETMIN_X2(void);  /* 70 */
 LEXPOOL_API void SETMIN_X2(double Value);  /* 197 */
 
-/* Values with a rule: see the notes above each name. */
+/* Flags of the reader and of the Controller's start-up. */
 /* False right after the reader rejected a text by select-between-texts. */
 LEXPOOL_API uint8_t GETTHISTEXTFILEWANTED(void);  /* 112 */
 /* Each of these four sets its own flag True. */
@@ -286,83 +286,86 @@ LEXPOOL_API void SETDEFDIRDONE(void);  /* 151 */
 LEXPOOL_API void SETFONTDONE(void);  /* 172 */
 LEXPOOL_API void SETALLSETTINGSDONE(void);  /* 137 */
 
-/* Heap texts. SET copies the argument (null makes the setting absent);
-   GET answers the copy or its fallback. */
-LEXPOOL_API char*GETTALLYREXINDEXFILENAME(void);  /* 119 */
+/* Heap texts. SET copies the argument (null makes the setting absent; when
+   the store is full the old value stays); GET answers the copy or, while the
+   setting is absent, its fallback: " " unless noted. */
+LEXPOOL_API char* GETTALLYREXINDEXFILENAME(void);  /* 119 */
 LEXPOOL_API void SETTALLYREXINDEXFILENAME(const char* Name);  /* 233 */
-LEXPOOL_API char*GETFAVOURITETEXTFILESFILENAME(void);  /* 46 */
+LEXPOOL_API char* GETFAVOURITETEXTFILESFILENAME(void);  /* 46 */
 LEXPOOL_API void SETFAVOURITETEXTFILESFILENAME(const char* Name);  /* 171 */
-LEXPOOL_API char*GETDEFAULTFILEMANAGER(void);  /* 36 */
+LEXPOOL_API char* GETDEFAULTFILEMANAGER(void);  /* 36 */
 LEXPOOL_API void SETDEFAULTFILEMANAGER(const char* Name);  /* 169 */
-LEXPOOL_API char*GETINTERNETBROWSER(void);  /* 50 */
+LEXPOOL_API char* GETINTERNETBROWSER(void);  /* 50 */
 LEXPOOL_API void SETINTERNETBROWSER(const char* Name);  /* 176 */
-LEXPOOL_API char*GETLASTFILENAME(void);  /* 54 */
+LEXPOOL_API char* GETLASTFILENAME(void);  /* 54 */
 /* Upper-cases "a" to "z" only. */
 LEXPOOL_API void SETLASTFILENAME(const char* Name);  /* 181 */
-LEXPOOL_API char*GETTAGFILENAME(void);  /* 93 */
+LEXPOOL_API char* GETTAGFILENAME(void);  /* 93 */
 LEXPOOL_API void SETTAGFILENAME(const char* Name);  /* 218 */
-LEXPOOL_API char*GETTAGTRANSLATEFILENAME(void);  /* 95 */
+LEXPOOL_API char* GETTAGTRANSLATEFILENAME(void);  /* 95 */
 LEXPOOL_API void SETTAGTRANSLATEFILENAME(const char* Name);  /* 219 */
-LEXPOOL_API char*GETMATCHLISTFILENAME(void);  /* 62 */
+LEXPOOL_API char* GETMATCHLISTFILENAME(void);  /* 62 */
 LEXPOOL_API void SETMATCHLISTFILENAME(const char* Name);  /* 189 */
-LEXPOOL_API char*GETLEMMAFILENAME(void);  /* 55 */
+LEXPOOL_API char* GETLEMMAFILENAME(void);  /* 55 */
 LEXPOOL_API void SETLEMMAFILENAME(const char* Name);  /* 182 */
 /* Fallback "C:". SET: null or "" makes it absent; one trailing "\" is dropped. */
-LEXPOOL_API char*GETDEFAULTTEXTDIR(void);  /* 42 */
+LEXPOOL_API char* GETDEFAULTTEXTDIR(void);  /* 42 */
 LEXPOOL_API void SETDEFAULTTEXTDIR(const char* Name);  /* 167 */
 /* Fallback "*.*". SET: null or "" makes it absent; "." is appended unless the value holds one. */
-LEXPOOL_API char*GETDEFAULTTEXTSPECS(void);  /* 43 */
+LEXPOOL_API char* GETDEFAULTTEXTSPECS(void);  /* 43 */
 LEXPOOL_API void SETDEFAULTTEXTSPECS(const char* Name);  /* 168 */
 /* Fallback null. */
-LEXPOOL_API char*GETPARSEINPUTPCHAR(void);  /* 77 */
+LEXPOOL_API char* GETPARSEINPUTPCHAR(void);  /* 77 */
 LEXPOOL_API void SETPARSEINPUTPCHAR(const char* Name);  /* 203 */
 /* List 0 Tallyrex, 1 Linescan, 2 Salienta; above 2 GET answers " " and SET does nothing. */
-LEXPOOL_API char*GETSTOPFILENAME(uint8_t List);  /* 89 */
+LEXPOOL_API char* GETSTOPFILENAME(uint8_t List);  /* 89 */
 LEXPOOL_API void SETSTOPFILENAME(uint8_t List, const char* Name);  /* 216 */
 /* I 1..12; fallback null; an I outside 1..12 is refused (GET null, SET nothing). */
-LEXPOOL_API char*GETTEXTSELECTATALLSTRING(int16_t I);  /* 106 */
+LEXPOOL_API char* GETTEXTSELECTATALLSTRING(int16_t I);  /* 106 */
 LEXPOOL_API void SETTEXTSELECTATALLSTRING(int16_t I, const char* S);  /* 222 */
 /* Pair 1..12 (1 and 2 are used); fallback null; outside 1..12 refused. */
-LEXPOOL_API char*GETTEXTSELECTWITHINSTARTSTRING(int16_t Pair);  /* 108 */
+LEXPOOL_API char* GETTEXTSELECTWITHINSTARTSTRING(int16_t Pair);  /* 108 */
 LEXPOOL_API void SETTEXTSELECTWITHINSTARTSTRING(int16_t Pair, const char* S);  /* 224 */
-LEXPOOL_API char*GETTEXTSELECTWITHINENDSTRING(int16_t Pair);  /* 107 */
+LEXPOOL_API char* GETTEXTSELECTWITHINENDSTRING(int16_t Pair);  /* 107 */
 LEXPOOL_API void SETTEXTSELECTWITHINENDSTRING(int16_t Pair, const char* S);  /* 223 */
 
 /* Fixed texts: GET answers the live text in the store; SET copies the
    argument cut to the capacity. */
 /* Capacity 50; SET(null) empties it. */
-LEXPOOL_API char*GETMATCHFIFTYCHAR(void);  /* 61 */
+LEXPOOL_API char* GETMATCHFIFTYCHAR(void);  /* 61 */
 LEXPOOL_API void SETMATCHFIFTYCHAR(const char* Template);  /* 188 */
 /* Pair 1..2, capacity 50; SET(Pair, null) stores "start of file"; a Pair outside 1..2: GET "", SET nothing. */
-LEXPOOL_API char*GETSECTIONCUTSTART(int16_t Pair);  /* 87 */
+LEXPOOL_API char* GETSECTIONCUTSTART(int16_t Pair);  /* 87 */
 LEXPOOL_API void SETSECTIONCUTSTART(int16_t Pair, const char* Marker);  /* 214 */
 /* Pair 1..2, capacity 50; SET(Pair, null) empties it; a Pair outside 1..2: GET "", SET nothing. */
-LEXPOOL_API char*GETSECTIONCUTEND(int16_t Pair);  /* 86 */
+LEXPOOL_API char* GETSECTIONCUTEND(int16_t Pair);  /* 86 */
 LEXPOOL_API void SETSECTIONCUTEND(int16_t Pair, const char* Marker);  /* 213 */
 /* Capacity 30; SET(null) leaves it unchanged. */
-LEXPOOL_API char*GETCLEAVONEOTMARKER(void);  /* 88 */
+LEXPOOL_API char* GETCLEAVONEOTMARKER(void);  /* 88 */
 LEXPOOL_API void SETCLEAVONEOTMARKER(const char* Marker);  /* 215 */
 /* "Name,Points", capacity 50; SET(null) leaves it unchanged. */
-LEXPOOL_API char*GETFONTFAMILY(void);  /* 47 */
+LEXPOOL_API char* GETFONTFAMILY(void);  /* 47 */
 LEXPOOL_API void SETFONTFAMILY(const char* Text);  /* 173 */
 
-/* Records. Live pointers stay valid while the library is attached;
-   SET copies the caller's record whole (text slots are terminated and
-   length bytes clamped on the way in). */
-LEXPOOL_API TTextSettings*GETTEXTSETTINGS(void);  /* 111 */
+/* Records. Live pointers stay valid while the program is attached; writes
+   through them are seen by every program at once. SET copies the caller's
+   record whole. Text slots are NUL-terminated at their last byte and length
+   bytes clamped to their capacity on the way in, and again whenever a live
+   record is handed out. */
+LEXPOOL_API TTextSettings* GETTEXTSETTINGS(void);  /* 111 */
 LEXPOOL_API void SETTEXTSETTINGS(const TTextSettings* Settings);  /* 227 */
-LEXPOOL_API TConcSaveRec*GETCONCSAVEREC(void);  /* 19 */
+LEXPOOL_API TConcSaveRec* GETCONCSAVEREC(void);  /* 19 */
 LEXPOOL_API void SETCONCSAVEREC(const TConcSaveRec* Settings);  /* 144 */
-LEXPOOL_API TPhraseOptions*GETPHRASEOPTIONS(void);  /* 78 */
+LEXPOOL_API TPhraseOptions* GETPHRASEOPTIONS(void);  /* 78 */
 LEXPOOL_API void SETPHRASEOPTIONS(const TPhraseOptions* Settings);  /* 204 */
-LEXPOOL_API TDefaultColours*GETDEFAULTCOLOURS(void);  /* 30 */
+LEXPOOL_API TDefaultColours* GETDEFAULTCOLOURS(void);  /* 30 */
 LEXPOOL_API void SETDEFAULTCOLOURS(const TDefaultColours* Settings);  /* 156 */
-LEXPOOL_API TKWDisplay*GETDEFAULTKWDISPLAY(void);  /* 37 */
+LEXPOOL_API TKWDisplay* GETDEFAULTKWDISPLAY(void);  /* 37 */
 LEXPOOL_API void SETDEFAULTKWDISPLAY(const TKWDisplay* Settings);  /* 162 */
 /* TColumnsShown of Linescan, Salienta, Tallyrex: live pointers, no setter. */
-LEXPOOL_API TColumnsShown*DEFAULTCOLUMNSLINESCAN(void);  /* 10 */
-LEXPOOL_API TColumnsShown*DEFAULTCOLUMNSSALIENTA(void);  /* 11 */
-LEXPOOL_API TColumnsShown*DEFAULTCOLUMNSTALLYREX(void);  /* 12 */
+LEXPOOL_API TColumnsShown* DEFAULTCOLUMNSLINESCAN(void);  /* 10 */
+LEXPOOL_API TColumnsShown* DEFAULTCOLUMNSSALIENTA(void);  /* 11 */
+LEXPOOL_API TColumnsShown* DEFAULTCOLUMNSTALLYREX(void);  /* 12 */
 /* Copies out into the caller's buffer. */
 LEXPOOL_API void GETMUTUALINFOSETTINGS(TMutualInfoSettings* Result);  /* 75 */
 LEXPOOL_API void SETMUTUALINFOSETTINGS(const TMutualInfoSettings* Settings);  /* 202 */
@@ -372,29 +375,29 @@ LEXPOOL_API void SETLOGFONT(uint8_t Index, const TLogFont16* Font);  /* 185 */
 
 /* Single fields of the live TConcSaveRec. */
 /* Length-prefixed texts (string[80], string[80], string[79]); SET of null or "" leaves the field unchanged, a longer text is cut. */
-LEXPOOL_API unsigned char*GETDEFAULTSEARCHWORD(void);  /* 39 */
+LEXPOOL_API unsigned char* GETDEFAULTSEARCHWORD(void);  /* 39 */
 LEXPOOL_API void SETDEFAULTSEARCHWORD(const char* Word);  /* 164 */
-LEXPOOL_API unsigned char*GETDEFAULTEXCLUSIONWORD(void);  /* 35 */
+LEXPOOL_API unsigned char* GETDEFAULTEXCLUSIONWORD(void);  /* 35 */
 LEXPOOL_API void SETDEFAULTEXCLUSIONWORD(const char* Word);  /* 161 */
-LEXPOOL_API unsigned char*GETDEFAULTCONTEXTWORD(void);  /* 33 */
+LEXPOOL_API unsigned char* GETDEFAULTCONTEXTWORD(void);  /* 33 */
 LEXPOOL_API void SETDEFAULTCONTEXTWORD(const char* Word);  /* 159 */
 /* Pointers to CollocHorizons and ContextHorizons. */
-LEXPOOL_API THorizons*GETDEFAULTCOLLOCHORIZONS(void);  /* 27 */
+LEXPOOL_API THorizons* GETDEFAULTCOLLOCHORIZONS(void);  /* 27 */
 LEXPOOL_API void SETDEFAULTCOLLOCHORIZONS(THorizons Horizons);  /* 153 */
-LEXPOOL_API THorizons*GETDEFAULTCONTEXTHORIZONS(void);  /* 32 */
+LEXPOOL_API THorizons* GETDEFAULTCONTEXTHORIZONS(void);  /* 32 */
 LEXPOOL_API void SETDEFAULTCONTEXTHORIZONS(THorizons Horizons);  /* 158 */
 /* Pointer to MainSort, SecondSort; SET stores the low byte as MainSort, the high byte as SecondSort. */
-LEXPOOL_API uint8_t*GETDEFAULTSORT(void);  /* 41 */
+LEXPOOL_API uint8_t* GETDEFAULTSORT(void);  /* 41 */
 LEXPOOL_API void SETDEFAULTSORT(uint16_t Sort);  /* 166 */
 
 /* Object references: the library keeps the address and never reads through
    it. An address is valid in every program only when the object lives in
    the store (allocate it with lexpool_store_alloc). */
-LEXPOOL_API void*GETMATCHCOLLPTR(void);  /* 63 */
+LEXPOOL_API void* GETMATCHCOLLPTR(void);  /* 63 */
 LEXPOOL_API void SETMATCHCOLLPTR(void* P);  /* 190 */
-LEXPOOL_API void*GETLEMMACOLLPTR(void);  /* 57 */
+LEXPOOL_API void* GETLEMMACOLLPTR(void);  /* 57 */
 LEXPOOL_API void SETLEMMACOLLPTR(void* P);  /* 184 */
-LEXPOOL_API void*GETGRIDHEADINGSPTR(void);  /* 49 */
+LEXPOOL_API void* GETGRIDHEADINGSPTR(void);  /* 49 */
 LEXPOOL_API void SETGRIDHEADINGSPTR(void* P);  /* 175 */
 
 /* The found-texts file (the calling program's own). */
@@ -407,7 +410,7 @@ LEXPOOL_API void CLOSESAVINGFOUNDTEXTFILE(void);  /* 9 */
 
 /* Version and life cycle. */
 /* "3.00.00". */
-LEXPOOL_API char*GETLEXPOOLVERSION(void);  /* 121 */
+LEXPOOL_API char* GETLEXPOOLVERSION(void);  /* 121 */
 /* Frees the heap texts (not the select strings) and clears the grid-headings reference. */
 LEXPOOL_API void CLEARUPHEAP(void);  /* 8 */
 /* Exit procedure; answers 1. */
@@ -436,6 +439,8 @@ LEXPOOL_API const LexpoolOrdinal* lexpool_ordinal_table(size_t* Count);
 /* The export of an ordinal; null when none has it. */
 LEXPOOL_API LexpoolProc lexpool_proc_by_ordinal(uint16_t Ordinal);
 
+#include "lexpool_registry.h"
+#include "lexpool_lists.h"
 #include "lexpool_collection.h"
 
 #endif /* LEXPOOL_H */

@@ -11,7 +11,9 @@
 
 #include "lexpool/collection/TextCollection.h"
 #include "lexpool/include/lexpool.h"
+#include "lexpool/lists/Lists.h"
 #include "lexpool/records/Real48.h"
+#include "lexpool/registry/RegistryState.h"
 
 namespace quill::lexpool {
 
@@ -141,6 +143,10 @@ struct TStoreState {
   void* MatchColl;
   void* LemmaColl;
 
+  // The tool registry: per-tool tables and the bitmap tables.
+  TRegistryState Registry;
+  // The list files: stop, tag and tag-translate lists, switches, tag table.
+  TListsState Lists;
   // The text collection and its directories.
   TTextCollectionState TextCollection;
 };

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <optional>
 
+#include "platform/dosfs/DosFs.h"
 #include "platform/shell/ShellPath.h"
 #include "platform/shell/Spawn.h"
 
@@ -253,9 +254,13 @@ Outcome StartFileManager(const Request& request, const std::string& directory) {
   } else if (!directory.empty()) {
     folder = directory;
   } else {
-    char buffer[PATH_MAX];
-    if (getcwd(buffer, sizeof buffer) == nullptr) return Outcome{kErrorPathNotFound};
-    folder = buffer;
+    // The DOS view's current folder, as the File Manager opens at.
+    folder = dosfs::CurrentFolder();
+    if (folder.empty()) {
+      char buffer[PATH_MAX];
+      if (getcwd(buffer, sizeof buffer) == nullptr) return Outcome{kErrorPathNotFound};
+      folder = buffer;
+    }
   }
   return OpenFolder(Inspect(folder, directory), directory);
 }

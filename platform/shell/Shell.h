@@ -11,7 +11,7 @@
 //   the file. Without a file: $VISUAL alone, or kErrorNoAssociation when unset,
 //   since xdg-open needs something to open.
 // - WINFILE.EXE (or WINFILE): xdg-open of a folder: the parameter, else the
-//   directory given, else the current folder.
+//   directory given, else the current folder of the DOS view.
 // They are taken as such when given without a folder, or with a folder where
 // no such file exists.
 //

@@ -254,6 +254,23 @@ TEST_F(SettingsTexts, HeapTextRules) {
   EXPECT_EQ(Str(GETSTOPFILENAME(255)), " ");
 }
 
+TEST_F(SettingsTexts, FullStoreKeepsTheOldValue) {
+  SETTAGFILENAME("old.tag");
+  SETDEFAULTTEXTSPECS("TXT");
+  std::vector<void*> blocks;
+  for (std::size_t size = std::size_t{1} << 24; size >= 8; size /= 2)
+    while (void* p = lexpool_store_alloc(size)) blocks.push_back(p);
+  SETTAGFILENAME("a new name that does not fit");
+  SETDEFAULTTEXTSPECS("DOC");
+  SETLASTFILENAME("last.lst");
+  EXPECT_EQ(Str(GETTAGFILENAME()), "old.tag");
+  EXPECT_EQ(Str(GETDEFAULTTEXTSPECS()), "TXT.");
+  EXPECT_EQ(Str(GETLASTFILENAME()), " ");
+  SETTAGFILENAME(nullptr);  // making a setting absent needs no room
+  EXPECT_EQ(Str(GETTAGFILENAME()), " ");
+  for (void* p : blocks) lexpool_store_free(p);
+}
+
 TEST_F(SettingsTexts, ValuesWithARule) {
   struct Case {
     const char* index_name;
@@ -426,6 +443,20 @@ TEST_F(SettingsRecords, CopiedInAndOutAndLive) {
   EXPECT_EQ(std::string(got.lfFaceName), std::string(31, 'F'));
   GETLOGFONT(&got, 0);
   EXPECT_EQ(std::string(got.lfFaceName), "Arial");
+}
+
+TEST_F(SettingsRecords, WritesInPlaceAreMadeSoundWhenHandedOutAgain) {
+  TTextSettings* live = GETTEXTSETTINGS();
+  std::memset(live->TagsToIgnore, 't', 21 * 8);  // every slot without its NUL
+  TConcSaveRec* conc = GETCONCSAVEREC();
+  conc->SearchWord[0] = 255;
+  conc->ContextWord[0] = 200;
+  live = GETTEXTSETTINGS();
+  EXPECT_EQ(std::string(live->TagsToIgnore), std::string(20, 't'));
+  EXPECT_EQ(std::string(live->AcceptableLetters), std::string(20, 't'));
+  EXPECT_EQ(GETDEFAULTSEARCHWORD()[0], 80);
+  EXPECT_EQ(GETDEFAULTCONTEXTWORD()[0], 79);
+  EXPECT_EQ(+GETCONCSAVEREC()->Unnamed242, 12);
 }
 
 TEST_F(SettingsRecords, ConcordanceFields) {

@@ -291,6 +291,7 @@ TEST_F(ShellTest, DocumentsFoldersAndAddressesReachXdgOpenAsOneArgument) {
       {"HTTPS://example.org/", "", "", "HTTPS://example.org/"},
       {"WINFILE.EXE", "", folder.string(), folder.string()},
       {"winfile", folder.string(), "", folder.string()},
+      {"WINFILE.EXE", "", "", work_.path().string()},
       {"C:\\WINDOWS\\WINFILE.EXE", "", folder.string(), folder.string()},
       {"NOTEPAD.EXE", document.string(), "", document.string()},
   };
