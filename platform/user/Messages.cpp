@@ -4,6 +4,7 @@
 #include <pthread.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
+#include <sys/random.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -43,6 +44,12 @@ constexpr size_t kMaxDeferred = 4096;
 constexpr size_t kMaxCachedSockets = 64;
 constexpr uint16_t kReplyWindowGone = 1;  // wparam of a reply: the window had gone
 
+uint32_t RandomSerial() {
+  uint32_t v = 0;
+  if (getrandom(&v, sizeof v, GRND_NONBLOCK) != sizeof v) v = static_cast<uint32_t>(getpid()) * 2654435761u;
+  return v == 0 ? 1 : v;
+}
+
 struct State {
   int epoll = -1;
   int pending = -1;  // eventfd, readable while `deferred` holds messages
@@ -52,7 +59,7 @@ struct State {
   int reply_fd = -1;
   pid_t reply_pid = 0;
   std::string reply_path;
-  uint32_t next_serial = 1;
+  uint32_t next_serial = RandomSerial();  // so a reply meant for a dead process with our pid rarely matches
   std::set<uint32_t> waiting;
   std::map<uint32_t, Packet> stash;  // replies for outer SendMessage calls
   std::unordered_map<std::string, int> connected;  // path -> connected socket
