@@ -147,17 +147,21 @@ uid_t OwnUid() {
 // Checks a received datagram: from a process of this user and well formed.
 bool Accept(msghdr& mh, size_t size, const void* data, Received* out) {
   const ucred* cred = nullptr;
+  bool extra = false;
   for (cmsghdr* c = CMSG_FIRSTHDR(&mh); c; c = CMSG_NXTHDR(&mh, c)) {
     if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_CREDENTIALS && c->cmsg_len >= CMSG_LEN(sizeof(ucred))) {
       cred = reinterpret_cast<const ucred*>(CMSG_DATA(c));
-    } else if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_RIGHTS) {
-      // Nobody hands us descriptors: close what came.
-      size_t count = (c->cmsg_len - CMSG_LEN(0)) / sizeof(int);
-      const int* fds = reinterpret_cast<const int*>(CMSG_DATA(c));
-      for (size_t i = 0; i < count; ++i) close(fds[i]);
+    } else {
+      extra = true;
+      if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_RIGHTS) {
+        // Messages carry no descriptors: close what came with one.
+        size_t count = (c->cmsg_len - CMSG_LEN(0)) / sizeof(int);
+        const int* fds = reinterpret_cast<const int*>(CMSG_DATA(c));
+        for (size_t i = 0; i < count; ++i) close(fds[i]);
+      }
     }
   }
-  if (!cred || cred->uid != OwnUid() || (mh.msg_flags & MSG_CTRUNC)) return false;
+  if (extra || !cred || cred->uid != OwnUid() || (mh.msg_flags & MSG_CTRUNC)) return false;
   auto packet = ParsePacket(data, size);
   if (!packet) return false;
   out->packet = *packet;

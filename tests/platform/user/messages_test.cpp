@@ -230,6 +230,29 @@ TEST_F(MessagesTest, MalformedDatagramsAreDropped) {
   RawSend(path, longer, sizeof longer);
   RawSend(path, &good, sizeof good - 1);
   RawSend(path, "", 0);
+  {  // a well-formed packet that carries a descriptor
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
+    int s = socket(AF_UNIX, SOCK_DGRAM, 0);
+    iovec iov{&good, sizeof good};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+    msghdr mh{};
+    mh.msg_name = &addr;
+    mh.msg_namelen = sizeof addr;
+    mh.msg_iov = &iov;
+    mh.msg_iovlen = 1;
+    mh.msg_control = control;
+    mh.msg_controllen = sizeof control;
+    cmsghdr* c = CMSG_FIRSTHDR(&mh);
+    c->cmsg_level = SOL_SOCKET;
+    c->cmsg_type = SCM_RIGHTS;
+    c->cmsg_len = CMSG_LEN(sizeof(int));
+    int fd = s;
+    std::memcpy(CMSG_DATA(c), &fd, sizeof fd);
+    ASSERT_EQ(sendmsg(s, &mh, 0), static_cast<ssize_t>(sizeof good)) << std::strerror(errno);
+    close(s);
+  }
   Flush(p);
   RawSend(path, &good, sizeof good);
   Flush(p);
