@@ -523,13 +523,14 @@ SendResult Exchange(Hwnd hwnd, Packet p, std::chrono::milliseconds timeout) {
     pfds.push_back({s.reply_fd, POLLIN, 0});
     pfds.push_back({pidfd.fd, POLLIN, 0});
     for (auto& [h, w] : s.windows) pfds.push_back({w.fd, POLLIN, 0});
-    // Without a pidfd, look at the owner's socket every 50 ms.
+    // A window that its living owner closed drops the messages queued for
+    // it unanswered, so its socket is looked at every 50 ms too.
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count() + 1;
-    if (pidfd.fd < 0 && left > 50) left = 50;
+    if (left > 50) left = 50;
     int n = poll(pfds.data(), pfds.size(), static_cast<int>(left));
     if (n < 0 && errno != EINTR) return gone;
     if (n <= 0) {
-      if (pidfd.fd < 0 && !EndpointIsLive(hwnd)) {
+      if (!EndpointIsLive(hwnd)) {
         TakeReplies(owner);
         if (!s.stash.count(p.serial)) return gone;
       }

@@ -173,6 +173,17 @@ TEST_F(MessagesTest, UnregisteredWindowIsNoWindowWhileItsOwnerLives) {
   EXPECT_EQ(SendMessage(p.hwnd, 2, 0, 0, 5000ms).status, SendStatus::kGone);
 }
 
+TEST_F(MessagesTest, SendMessageGivesUpWhenTheWindowClosesWithTheMessageQueued) {
+  Own();
+  Peer p = StartPeer("tool", "answer");
+  ASSERT_TRUE(PostMessage(p.hwnd, 107, 0, 0));  // the peer closes its window in 300 ms
+  std::this_thread::sleep_for(100ms);             // it has read 107 and sleeps: ours stays in the socket
+  auto t0 = Clock::now();
+  EXPECT_EQ(SendMessage(p.hwnd, 2, 0, 0, 20000ms).status, SendStatus::kGone);
+  EXPECT_LT(Clock::now() - t0, 3000ms);
+  EXPECT_EQ(kill(p.pid, 0), 0);
+}
+
 TEST_F(MessagesTest, DatagramFromAnotherUserIsDropped) {
   Own();
   Peer p = StartPeer("tool", "answer");
