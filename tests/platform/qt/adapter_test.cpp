@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QMessageBox>
 #include <QTimer>
 #include <functional>
 
@@ -107,6 +108,29 @@ TEST_F(QtAdapterTest, NestedDialogsStackInnermostOnTop) {
   EXPECT_EQ(seen_inner, &inner);
   EXPECT_EQ(depth, 2);
   EXPECT_EQ(seen_outer_again, &outer);
+  EXPECT_EQ(ActiveWindow(), &main);
+}
+
+TEST_F(QtAdapterTest, ModalWindowsShownOtherwiseAreTrackedToo) {
+  QWidget main;
+  main.show();
+  SetMainWindow(&main);
+  QDialog sheet(&main);
+  sheet.open();  // window-modal, no nested loop
+  EXPECT_EQ(ActiveWindow(), &sheet);
+  QWidget* seen = nullptr;
+  QMessageBox box(QMessageBox::Warning, "T", "text", QMessageBox::Ok, &main);
+  QTimer::singleShot(0, &box, [&] {
+    seen = ActiveWindow();
+    box.accept();
+  });
+  box.exec();
+  EXPECT_EQ(seen, &box);
+  EXPECT_EQ(ActiveWindow(), &sheet);
+  sheet.accept();
+  EXPECT_EQ(ActiveWindow(), &main);
+  QDialog modeless(&main);
+  modeless.show();
   EXPECT_EQ(ActiveWindow(), &main);
 }
 
