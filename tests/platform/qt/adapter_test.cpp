@@ -1,7 +1,6 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
-#include <QMessageBox>
 #include <QTimer>
 #include <functional>
 
@@ -119,7 +118,7 @@ TEST_F(QtAdapterTest, ModalWindowsShownOtherwiseAreTrackedToo) {
   sheet.open();  // window-modal, no nested loop
   EXPECT_EQ(ActiveWindow(), &sheet);
   QWidget* seen = nullptr;
-  QMessageBox box(QMessageBox::Warning, "T", "text", QMessageBox::Ok, &main);
+  QDialog box(&main);  // run with its own exec(), as QMessageBox runs itself
   QTimer::singleShot(0, &box, [&] {
     seen = ActiveWindow();
     box.accept();
