@@ -117,6 +117,16 @@ bool EnsureEpoll() {
   ev.events = EPOLLIN;
   ev.data.u64 = 0;
   epoll_ctl(s.epoll, EPOLL_CTL_ADD, s.pending, &ev);
+  static bool cleanup_registered = false;
+  if (!cleanup_registered) {
+    cleanup_registered = true;
+    // A program that ends normally gives its windows up, as its windows are destroyed.
+    atexit([] {
+      std::vector<Hwnd> left;
+      for (auto& [h, w] : S().windows) left.push_back(h);
+      for (Hwnd h : left) UnregisterWindow(h);
+    });
+  }
   return true;
 }
 

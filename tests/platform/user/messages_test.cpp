@@ -173,6 +173,18 @@ TEST_F(MessagesTest, UnregisteredWindowIsNoWindowWhileItsOwnerLives) {
   EXPECT_EQ(SendMessage(p.hwnd, 2, 0, 0, 5000ms).status, SendStatus::kGone);
 }
 
+TEST_F(MessagesTest, ProgramThatEndsGivesItsWindowUp) {
+  Own();
+  Peer p = StartPeer("tool", "answer");
+  std::string path = EndpointPath(p.hwnd, nullptr);
+  ASSERT_TRUE(std::filesystem::exists(path));
+  ASSERT_TRUE(PostMessage(p.hwnd, 1, 0, 0));
+  EXPECT_EQ(Wait(p.pid), 0);
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_FALSE(IsWindow(p.hwnd));
+  EXPECT_EQ(HandleOwner(p.hwnd), 0);
+}
+
 TEST_F(MessagesTest, SendMessageGivesUpWhenTheWindowClosesWithTheMessageQueued) {
   Own();
   Peer p = StartPeer("tool", "answer");
