@@ -134,8 +134,11 @@ TEST_F(MessagesTest, PostsArrivingDuringSendMessageWaitForDispatchInOrder) {
 TEST_F(MessagesTest, KilledProgramsHandleIsNotLiveNorGivenOut) {
   Peer p = StartPeer("tool", "answer");
   EXPECT_TRUE(IsWindow(p.hwnd));
+  EXPECT_TRUE(ProcessHasWindow(p.pid));
+  EXPECT_EQ(HandleOwner(p.hwnd), p.pid);
   kill(p.pid, SIGKILL);
   Wait(p.pid);
+  EXPECT_FALSE(ProcessHasWindow(p.pid));
   std::string path = EndpointPath(p.hwnd, nullptr);
   EXPECT_TRUE(std::filesystem::exists(path));  // the socket file stays behind
   EXPECT_FALSE(IsWindow(p.hwnd));
