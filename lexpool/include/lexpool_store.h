@@ -1,0 +1,65 @@
+/* The shared store of liblexpool.so for programs outside the suite.
+ *
+ * Every export of the library attaches to the store by itself on its first
+ * call; these helpers let a program attach early (to learn why it cannot),
+ * and put plain data in the store, where every program of the suite can read
+ * it at the same address (objects handed over by address, such as the grid
+ * headings given to SETGRIDHEADINGSPTR).
+ *
+ * The store is chosen by the environment variable QUILLARET_SUITE (default
+ * "default"); set it before the first call. A program that forks shares its
+ * parent's attachment; a program that must attach on its own is started with
+ * exec (posix_spawn). */
+#ifndef LEXPOOL_STORE_H
+#define LEXPOOL_STORE_H
+
+#include <stddef.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Results of lexpool_attach. */
+enum {
+  LEXPOOL_STORE_OK = 0,
+  LEXPOOL_STORE_ERR_FOLDER = 1,   /* the runtime folder is missing or not private */
+  LEXPOOL_STORE_ERR_UNSAFE = 2,   /* the shared-memory object belongs to another user or is open to others */
+  LEXPOOL_STORE_ERR_ADDRESS = 3,  /* the store's fixed address is taken in this process */
+  LEXPOOL_STORE_ERR_LAYOUT = 4,   /* the object was made by another version of the library */
+  LEXPOOL_STORE_ERR_SYSTEM = 5,   /* another system call failed */
+  LEXPOOL_STORE_ERR_ELSEWHERE = 6 /* the store is held by programs with another runtime folder */
+};
+
+/* Attaches this program to its suite's store, creating it with the defaults
+ * when no program holds it. Returns LEXPOOL_STORE_OK (also when attached
+ * already) or one of the numbers above; lexpool_attach_error then says why. */
+int lexpool_attach(void);
+
+/* The text of the last attach failure of this program, "" when none. The
+ * text stays valid until the next failing attach. */
+const char* lexpool_attach_error(void);
+
+/* Detaches this program; the last program to detach discards the store.
+ * Done at exit by itself; the next call of any export attaches again.
+ * Pointers into the store must not be used after it. */
+void lexpool_detach(void);
+
+/* Allocates size bytes (suitably aligned for any type) in the store; they
+ * are readable at the same address in every attached program. NULL when the
+ * store is full or the program cannot attach. The memory is the caller's
+ * until it gives it to lexpool_store_free; it is not zeroed. */
+void* lexpool_store_alloc(size_t size);
+
+/* Gives back a block of lexpool_store_alloc. The block is reclaimed late,
+ * after a few thousand later frees, so a program still reading it is safe
+ * for a while. NULL and pointers outside the store are ignored. */
+void lexpool_store_free(void* p);
+
+/* 1 when p points into this program's store, else 0. */
+int lexpool_in_store(const void* p);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* LEXPOOL_STORE_H */

@@ -1,0 +1,58 @@
+// The settings layer over the shared store: the guard every export body
+// runs in, the start-up defaults, and the operations that both the exports
+// and start-up use (start-up runs under the store's lock already).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "lexpool/settings/StoreState.h"
+#include "lexpool/store/Store.h"
+
+namespace quill::lexpool {
+
+// Once per process, before the first export takes the store's lock: reads
+// what start-up needs from files (the SYSTEM.INI code page).
+void PrepareSettings();
+
+// Holds the store's lock for its lifetime and gives the settings root.
+class SettingsGuard {
+ public:
+  SettingsGuard() = default;
+  TStoreState& S() const { return *state_; }
+
+ private:
+  struct Prepare {
+    Prepare() { PrepareSettings(); }
+  };
+  // Checks the root, and puts in a code page left pending at start-up.
+  static TStoreState* CheckedRoot(void* root);
+
+  Prepare prepare_;
+  StoreGuard guard_;
+  TStoreState* state_ = CheckedRoot(guard_.Root());
+};
+
+// The store's initialiser: allocates the root in the store heap and sets
+// every default in the start-up order.
+void InitialiseStore(void** root);
+
+// Releases what the store holds on its heap (CLEARUPHEAP's steps).
+void ClearUpHeap(TStoreState& s);
+
+// Heap texts. A heap text is replaced only once its new copy is made: when
+// the heap is full the old value stays. nullptr makes the setting absent.
+enum class TextRule : uint8_t {
+  Plain,
+  UpperCase,        // "a".."z" become "A".."Z"
+  DropBackslash,    // null or "" absent; one trailing "\" dropped
+  AppendPoint,      // null or "" absent; "." appended unless one is there
+};
+void SetHeapText(char*& field, const char* value, TextRule rule = TextRule::Plain);
+void FreeHeapText(char*& field);
+
+// Fixed texts: copies at most capacity characters of value (read before the
+// field changes, so value may point into the field itself).
+void SetFixedText(char* field, std::size_t capacity, const char* value);
+
+}  // namespace quill::lexpool

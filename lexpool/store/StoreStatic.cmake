@@ -1,0 +1,10 @@
+# lexpool_store_static: the store machinery alone, as a static library, for
+# the store's own tests and benchmark (its C++ interface is not exported
+# from liblexpool.so). Never link it beside lexpool in one program: that
+# would give the program two stores.
+find_package(Threads REQUIRED)
+if(NOT TARGET lexpool_store_static)
+  add_library(lexpool_store_static STATIC ${PROJECT_SOURCE_DIR}/lexpool/store/Store.cpp)
+  target_include_directories(lexpool_store_static PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/lexpool/include)
+  target_link_libraries(lexpool_store_static PUBLIC quill_base quill_runtime rt Threads::Threads)
+endif()
