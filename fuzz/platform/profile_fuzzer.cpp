@@ -58,18 +58,19 @@ bool SameName(std::string_view a, std::string_view b) {
   return true;
 }
 
-std::string Folder() {
-  static std::string dir = [] {
+const std::string& Folder() {
+  // Kept for the whole run (never destroyed), removed at exit.
+  static const std::string* dir = [] {
     std::string base = std::filesystem::exists("/dev/shm") ? "/dev/shm" : "/tmp";
-    std::string d = base + "/profile-fuzz-" + std::to_string(getpid());
-    std::filesystem::create_directories(d);
+    auto* d = new std::string(base + "/profile-fuzz-" + std::to_string(getpid()));
+    std::filesystem::create_directories(*d);
     std::atexit([] {
       std::error_code ec;
       std::filesystem::remove_all(Folder(), ec);
     });
     return d;
   }();
-  return dir;
+  return *dir;
 }
 
 }  // namespace

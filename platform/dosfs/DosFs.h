@@ -14,7 +14,8 @@
 //   C = /home/ann
 //   D = /srv/texts
 //   Z = /
-//   [types]              ; fixed (default), remote, removable, cdrom, ram
+//   ; fixed (the default), remote, removable, cdrom or ram (or 2-6)
+//   [types]
 //   D = remote
 //   [folders]
 //   windows = /home/ann/.config/quillaret/windows
@@ -23,7 +24,8 @@
 // A [drives] section with at least one valid line replaces the default
 // drives; without one the defaults stay (so a table may only set types or
 // folders). A drive's folder must be an absolute Linux path; lines that are
-// not understood are skipped. Section and key names are case-insensitive.
+// not understood are skipped; a value runs to the end of its line (no
+// comments after it). Section and key names are case-insensitive.
 // `windows` (where SYSTEM.INI and WIN.INI live) and `temp` (the folder of
 // temporary files) take a Linux path (starting with '/') or a DOS path on a
 // drive of the table. Default Windows folder: $XDG_CONFIG_HOME/quillaret/windows
@@ -74,11 +76,24 @@ inline constexpr int kDriveRemote = 4;
 inline constexpr int kDriveCdRom = 5;
 inline constexpr int kDriveRam = 6;
 
-// DOS error numbers that the directory search answers.
+// DOS error numbers (the directory search answers 2, 3, 5 and 18).
 inline constexpr int kErrFileNotFound = 2;
 inline constexpr int kErrPathNotFound = 3;
+inline constexpr int kErrTooManyOpenFiles = 4;
 inline constexpr int kErrAccessDenied = 5;
+inline constexpr int kErrInvalidHandle = 6;
+inline constexpr int kErrNotEnoughMemory = 8;
+inline constexpr int kErrInvalidData = 13;
+inline constexpr int kErrNotSameDevice = 17;
 inline constexpr int kErrNoMoreFiles = 18;
+inline constexpr int kErrWriteProtect = 19;
+inline constexpr int kErrGeneralFailure = 31;
+inline constexpr int kErrDiskFull = 39;
+
+// The DOS error number for an errno of the functions below, as DOS would
+// answer the same failure: EEXIST (making a folder that exists) gives 5 as in
+// DOS; 0 for 0.
+int DosErrorFromErrno(int err);
 
 // --- drive table ---------------------------------------------------------
 

@@ -36,6 +36,24 @@ bool RenameNoReplace(const std::string& from, const std::string& to) {
 
 }  // namespace
 
+int DosErrorFromErrno(int err) {
+  switch (err) {
+    case 0: return 0;
+    case ENOENT: return kErrFileNotFound;
+    case ENOTDIR: case ENAMETOOLONG: case ELOOP: return kErrPathNotFound;
+    case EMFILE: case ENFILE: return kErrTooManyOpenFiles;
+    case EACCES: case EPERM: case EEXIST: case EISDIR: case ENOTEMPTY: case EBUSY: case ETXTBSY:
+      return kErrAccessDenied;
+    case EBADF: return kErrInvalidHandle;
+    case ENOMEM: return kErrNotEnoughMemory;
+    case EINVAL: return kErrInvalidData;
+    case EXDEV: return kErrNotSameDevice;
+    case EROFS: return kErrWriteProtect;
+    case ENOSPC: case EDQUOT: case EFBIG: return kErrDiskFull;
+    default: return kErrGeneralFailure;
+  }
+}
+
 std::FILE* OpenStream(std::string_view dos_path, OpenMode mode) {
   int fd = Open(dos_path, mode);
   if (fd < 0) return nullptr;

@@ -34,8 +34,7 @@ uint8_t AttributesFromStat(const std::string& linux_path, std::string_view name,
 // Lexically normalised absolute Linux path.
 std::string NormaliseLinux(std::string_view path);
 
-// The drive of a letter; nullptr when the table has none. Copies, so no lock
-// is held by the caller.
+// The drive of a letter (a copy); false when the table has none.
 bool FindDrive(char letter, Drive* out);
 
 // The current folder of a drive as components below its root.

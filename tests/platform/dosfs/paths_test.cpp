@@ -264,6 +264,12 @@ TEST_F(PathsTest, FileOperations) {
   EXPECT_FALSE(fs::exists(dir / "c/Texts/Renamed.Bak"));
   EXPECT_FALSE(dosfs::DeleteFile("C:\\TEXTS\\RENAMED.BAK"));
 
+  // The errors as DOS numbers: making a folder that is there answers 5, as in DOS.
+  EXPECT_FALSE(dosfs::MakeDirectory("C:\\TEXTS"));
+  EXPECT_EQ(dosfs::DosErrorFromErrno(errno), dosfs::kErrAccessDenied);
+  EXPECT_FALSE(dosfs::DeleteFile("C:\\TEXTS\\ONLY.TXT\\x"));
+  EXPECT_EQ(dosfs::DosErrorFromErrno(errno), dosfs::kErrPathNotFound);
+
   std::FILE* f = dosfs::OpenStream("c:\\texts\\Only.txt", dosfs::OpenMode::kRead);
   ASSERT_NE(f, nullptr);
   EXPECT_EQ(std::fgetc(f), 'c');

@@ -128,6 +128,12 @@ TEST_F(SearchTest, PatternsOrderAndDetails) {
   EXPECT_EQ(List("C:\\Texts\\ALPHA.txt", 0x21), (Listing{{"Alpha.TXT", A}}));
   EXPECT_EQ(List("C:\\Texts\\a long*", 0x21), (Listing{{"A long name.text", A}}));
 
+  // Relative to the current folder.
+  ASSERT_TRUE(dosfs::SetCurrentFolder("C:\\TEXTS"));
+  EXPECT_EQ(List("*.TXT", 0x21), (Listing{{"Alpha.TXT", A}, {"beta.txt", A}, {"link.txt", A}}));
+  EXPECT_EQ(List("C:sub\\*.*", 0x21), (Listing{{"inner.txt", A}}));
+  EXPECT_EQ(List("..\\TEXTS\\NOEXT", 0x21), (Listing{{"noext", A}}));
+
   // The drive's root has no "." and "..".
   EXPECT_EQ(List("C:\\*.*", 0x10), (Listing{{"Texts", D}}));
 

@@ -206,6 +206,8 @@ TEST_F(ProfileTest, RefusedInputLeavesFileUntouched) {
   EXPECT_FALSE(pf::DeletePrivateProfileKey("s", "k\r", "C:\\r.ini"));
   EXPECT_FALSE(pf::DeletePrivateProfileSection("s\n", "C:\\r.ini"));
   EXPECT_FALSE(pf::WritePrivateProfileString("s", "k", "v", "C:\\bad|name.ini"));
+  EXPECT_FALSE(pf::WritePrivateProfileString("s", "k", "v", "C:\\no folder\\x.ini"));
+  EXPECT_FALSE(pf::WritePrivateProfileString("s", "k", "v", "C:\\"));  // a folder
   EXPECT_TRUE(pf::WritePrivateProfileString("s", "k", std::string(255, 'y') + "   ", "C:\\r.ini"));  // trims to 255
   EXPECT_EQ(pf::GetPrivateProfileString("s", "k", "", "C:\\r.ini"), std::string(255, 'y'));
   WriteFile(dir / "c/r.ini", before);

@@ -306,15 +306,7 @@ TEST_F(RoutinesTest, HeapErrorHandlerReportsOnceAndAnswersOne) {
   EXPECT_EQ(HeapErrorCount(), errors + 1);
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-#define QUILL_ASAN_ALLOCATOR 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QUILL_ASAN_ALLOCATOR 1
-#endif
-#endif
-
-#ifndef QUILL_ASAN_ALLOCATOR
+#ifndef QUILL_SANITIZED
 void* volatile g_sink = nullptr;
 
 // A real exhausted allocation (the sanitizers' allocator ends the program
