@@ -202,6 +202,15 @@ const Expected kExpected[] = {
     {"SETTALLYREXINDEXFILENAME", 233},
     {"SETTALLYREXCASESENSITIVE", 234},
     {"SETTALLYREXINDEXHIGHFREQNUM", 235},
+    // Text reader and tag scanner.
+    {"FILEREADOK", 13},
+    {"GETTAGBUFFERINFO", 91},
+    {"GOTABUFFERFUL", 124},
+    {"N_TAGS_FOUND_IN_THIS_BUFFERFUL", 134},
+    {"TEXTFILEDATA", 236},
+    {"TEXTFILE_CLOSE", 237},
+    {"TEXTFILE_JUMP_BACK", 238},
+    {"TEXTFILE_JUMP_TO", 239},
     {"WEP", 240},
 };
 

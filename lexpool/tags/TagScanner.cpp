@@ -1,0 +1,163 @@
+#include "lexpool/tags/TagScanner.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace quill::lexpool {
+
+void TagTableView::Assign(const TagPatternView* entries, std::size_t count) {
+  entries_ = entries;
+  count_ = std::min<std::size_t>(count, 65535);
+  // begin_[b] = first entry whose first byte is >= b (entries are sorted).
+  std::size_t i = 0;
+  for (int b = 0; b <= 256; ++b) {
+    while (i < count_ && entries_[i].Length > 0 && entries_[i].Text[0] < b) ++i;
+    // Empty entries (none in a real table) sort first and never match.
+    if (b == 0)
+      while (i < count_ && entries_[i].Length == 0) ++i;
+    begin_[b] = static_cast<uint16_t>(b == 256 ? count_ : i);
+  }
+}
+
+void TagsFound::Clear() {
+  std::memset(Entries, 0, sizeof Entries);
+  Count = 0;
+}
+
+namespace {
+
+enum class Cmp { Match, Fail, Stop };
+
+// Compares one entry with the text at p. Stop: the entry differs at its
+// second character with a greater byte, so no later entry can match.
+Cmp CompareEntry(const unsigned char* text, std::size_t len, std::size_t p, const TagPatternView& e) {
+  const std::size_t L = e.Length;
+  // Every entry character takes at least one text character.
+  if (L == 0 || L > len - p) return Cmp::Fail;
+  const std::size_t R = len - p - 1;
+  std::size_t ti = p;
+  for (std::size_t ei = 0; ei < L; ++ei) {
+    if (ti >= len) return Cmp::Fail;
+    const unsigned char ec = e.Text[ei];
+    const unsigned char tc = text[ti];
+    if (ec == kWildRun) {
+      if (ei + 1 == L) return Cmp::Match;  // a final star: one or more characters
+      const unsigned char next = e.Text[ei + 1];
+      const std::size_t from = ti + 1;
+      const std::size_t window = std::min<std::size_t>(kTagLimit, R);
+      const std::size_t to = std::min(len, from + window);
+      if (from >= to) return Cmp::Fail;
+      const void* q = std::memchr(text + from, next, to - from);
+      if (q == nullptr) return Cmp::Fail;
+      ti = static_cast<std::size_t>(static_cast<const unsigned char*>(q) - text);
+      continue;  // the next entry character is compared with that occurrence
+    }
+    bool ok = ec == tc || ec == kWildOne || (ec == kWildDigit && tc >= '0' && tc <= '9');
+    if (!ok) return (ei == 1 && ec > tc) ? Cmp::Stop : Cmp::Fail;
+    ++ti;
+  }
+  return Cmp::Match;
+}
+
+// Tries entries [from, to) in order: the index of a match, -1 when none,
+// -2 when the search stops.
+int TryRange(const unsigned char* text, std::size_t len, std::size_t p, const TagTableView& t, std::size_t from,
+             std::size_t to) {
+  for (std::size_t i = from; i < to; ++i) {
+    Cmp c = CompareEntry(text, len, p, t[i]);
+    if (c == Cmp::Match) return static_cast<int>(i);
+    if (c == Cmp::Stop) return -2;
+  }
+  return -1;
+}
+
+unsigned char Second(const TagPatternView& e) { return e.Length > 1 ? e.Text[1] : 0; }
+
+// The entries of the opener's own first byte, sorted by their second byte:
+// those below 26 (wildcards, one-character entries) are tried one by one;
+// of the rest only those whose second byte equals the text's can match, and
+// the first greater one stops the search.
+int TryOpenerRange(const unsigned char* text, std::size_t len, std::size_t p, const TagTableView& t,
+                   std::size_t from, std::size_t to) {
+  if (p + 1 >= len || text[p + 1] < 26) return TryRange(text, len, p, t, from, to);
+  const unsigned char tc = text[p + 1];
+  std::size_t i = from;
+  while (i < to && Second(t[i]) < 26) ++i;
+  int r = TryRange(text, len, p, t, from, i);
+  if (r != -1) return r;
+  std::size_t lo = i, hi = to;
+  while (lo < hi) {
+    std::size_t mid = lo + (hi - lo) / 2;
+    if (Second(t[mid]) < tc) lo = mid + 1; else hi = mid;
+  }
+  std::size_t end = lo;
+  while (end < to && Second(t[end]) == tc) ++end;
+  r = TryRange(text, len, p, t, lo, end);
+  if (r != -1) return r;
+  return end < to ? -2 : -1;
+}
+
+}  // namespace
+
+int MatchTagTable(const unsigned char* text, std::size_t len, std::size_t p, const TagTableView& table) {
+  if (table.Count() == 0 || p >= len) return -1;
+  // Entries whose first byte is a wildcard can match any opener; visit their
+  // ranges and the opener's in table order.
+  const unsigned char b = text[p];
+  unsigned char firsts[4] = {kWildOne, kWildDigit, kWildRun, b};
+  std::sort(firsts, firsts + 4);
+  for (int k = 0; k < 4; ++k) {
+    if (k > 0 && firsts[k] == firsts[k - 1]) continue;
+    const unsigned char f = firsts[k];
+    std::size_t from = table.RangeBegin(f), to = table.RangeEnd(f);
+    if (from >= to) continue;
+    int r = (f == b) ? TryOpenerRange(text, len, p, table, from, to) : TryRange(text, len, p, table, from, to);
+    if (r >= 0) return r;
+    if (r == -2) return -1;
+  }
+  return -1;
+}
+
+void ScanTags(unsigned char* text, std::size_t len, unsigned char opener, unsigned char closer,
+              const TagTableView& table, TagsFound& found, uint32_t& extra_jump_back) {
+  if (len == 0) return;
+  uint32_t counter = extra_jump_back;
+  const bool blank_closer = closer == ' ';
+  std::size_t cursor = 0;
+  while (cursor < len) {
+    const void* hit = std::memchr(text + cursor, opener, len - cursor);
+    if (hit == nullptr) break;
+    const std::size_t p = static_cast<std::size_t>(static_cast<const unsigned char*>(hit) - text);
+    cursor = p + 1;
+    if (table.Count() > 0) {
+      int idx = MatchTagTable(text, len, p, table);
+      if (idx >= 0) {
+        if (found.Count < 65535) ++found.Count;
+        if (found.Count < LEXPOOL_TAGS_RECORDED_MAX + 1) {
+          found.Entries[found.Count] = {static_cast<uint16_t>(idx), static_cast<uint16_t>(p + 1)};
+          found.Entries[found.Count + 1].TagPosition = LEXPOOL_TAG_END_MARK;
+        }
+        continue;  // the inside of a wanted tag is scanned too
+      }
+    }
+    ++counter;
+    std::size_t closed = len;
+    const std::size_t stop = std::min(len, cursor + kTagLimit);
+    for (std::size_t i = cursor; i < stop && counter < kTagLimit; ++i) {
+      const unsigned char c = text[i];
+      if (c == opener) break;
+      if (blank_closer ? c <= 32 : c == closer) {
+        closed = i;
+        break;
+      }
+      ++counter;
+    }
+    if (closed == len) continue;
+    counter = 0;
+    std::memset(text + p, ' ', closed - p + 1);
+    cursor = closed + 1;
+  }
+  extra_jump_back = std::max(counter, extra_jump_back);
+}
+
+}  // namespace quill::lexpool
