@@ -441,4 +441,8 @@ LEXPOOL_API const LexpoolOrdinal* lexpool_ordinal_table(size_t* Count);
 /* The export of an ordinal; null when none has it. */
 LEXPOOL_API LexpoolProc lexpool_proc_by_ordinal(uint16_t Ordinal);
 
+#include "lexpool_registry.h"
+#include "lexpool_lists.h"
+#include "lexpool_collection.h"
+
 #endif /* LEXPOOL_H */

@@ -1,19 +1,23 @@
+#include "lexpool/registry/Registry.h"
+#include "lexpool/collection/TextCollection.h"
 #include "lexpool/settings/Settings.h"
 
 namespace quill::lexpool {
 
 namespace {
 
-// Steps 1 and 2: the bitmap tables (they join with the tool registry).
-void ReleaseBitmaps(TStoreState&) {}
+// Steps 1 and 2: the bitmap tables.
+void ReleaseBitmaps(TStoreState& s) { ReleaseRegistryBitmaps(s.Registry); }
 
 // Step 3: per tool, the program path and data directory (they join with
 // the tool registry); per stop list, the loaded list (it joins with the
 // list files) and then its file name.
 void ReleaseToolTextsAndStopLists(TStoreState& s) {
-  for (char*& name : s.StopFileName) {
-    if (name == nullptr) continue;
-    FreeHeapText(name);
+  ReleaseToolTexts(s.Registry);
+  for (int n = 0; n < kStopLists; ++n) {
+    if (s.StopFileName[n] == nullptr) continue;
+    ClearUpStopList(s, n);
+    FreeHeapText(s.StopFileName[n]);
   }
 }
 
@@ -29,8 +33,12 @@ void ReleaseHeapTexts(TStoreState& s) {
 // Step 5: the calling program's object is not freed.
 void ClearGridHeadings(TStoreState& s) { s.GridHeadings = nullptr; }
 
-// Step 6: the tag lists, the text collections and the tag table join here.
-void ReleaseListsAndCollections(TStoreState&) {}
+// Step 6: the tag list and the tag-translate list, the text collections,
+// then the tag table.
+void ReleaseListsAndCollections(TStoreState& s) {
+  ClearUpTagLists(s);         // both lists, and the tag table emptied
+  ReleaseTextCollections(s);  // both collections with their entries
+}
 
 }  // namespace
 

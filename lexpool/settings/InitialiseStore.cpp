@@ -6,6 +6,7 @@
 
 #include "base/Markers.h"
 #include "lexpool/records/Records.h"
+#include "lexpool/registry/Registry.h"
 #include "lexpool/settings/Settings.h"
 #include "platform/profile/Profile.h"
 
@@ -126,14 +127,16 @@ void SetDefaultsOfReferences(TStoreState& s) {
   s.GridHeadings = nullptr;
   s.MatchColl = nullptr;
   s.LemmaColl = nullptr;
-  // The text collections join here (made absent, then cleared).
-  s.TotalBytes = 0;
+  SetRegistryDefaults(s.Registry);
+  // The text collections: made absent, then cleared (total bytes 0).
+  s.TextCollection = TTextCollectionState{};
+  ClearTextCollections(s);
 }
 
 void LoadFonts(TStoreState& s) {
   s.LogFonts[0] = DefaultLogFont();
   s.LogFonts[1] = s.LogFonts[0];
-  // The bitmaps join here.
+  LoadRegistryBitmaps(s.Registry);
 }
 
 }  // namespace

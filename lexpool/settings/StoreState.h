@@ -9,8 +9,11 @@
 
 #include <cstdint>
 
+#include "lexpool/collection/TextCollection.h"
 #include "lexpool/include/lexpool.h"
+#include "lexpool/lists/Lists.h"
 #include "lexpool/records/Real48.h"
+#include "lexpool/registry/RegistryState.h"
 
 namespace quill::lexpool {
 
@@ -139,6 +142,13 @@ struct TStoreState {
   void* GridHeadings;
   void* MatchColl;
   void* LemmaColl;
+
+  // The tool registry: per-tool tables and the bitmap tables.
+  TRegistryState Registry;
+  // The list files: stop, tag and tag-translate lists, switches, tag table.
+  TListsState Lists;
+  // The text collection and its directories.
+  TTextCollectionState TextCollection;
 };
 
 }  // namespace quill::lexpool

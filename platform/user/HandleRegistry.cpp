@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -100,12 +101,36 @@ class LockedRegistry {
 
 }  // namespace
 
+// RuntimeFolder()/<suite>. for the paths of every message: the folder is
+// checked once for each value of the variables that name it.
+// (Never destroyed: windows are given up from an exit handler.)
+static std::string SuitePrefix(std::string* error) {
+  struct Cache {
+    std::string xdg, suite, prefix;
+    bool known = false;
+  };
+  static Cache* cache = new Cache;
+  const char* xdg = std::getenv("XDG_RUNTIME_DIR");
+  const char* suite = std::getenv("QUILLARET_SUITE");
+  std::string x = xdg ? xdg : "", su = suite ? suite : "";
+  if (cache->known && x == cache->xdg && su == cache->suite) return cache->prefix;
+  std::string folder = runtime::RuntimeFolder(error);
+  if (folder.empty()) return {};
+  cache->xdg = x;
+  cache->suite = su;
+  cache->prefix = folder + "/" + runtime::SuiteName() + ".";
+  cache->known = true;
+  return cache->prefix;
+}
+
 std::string EndpointPath(Hwnd hwnd, std::string* error) {
-  return runtime::SuiteFile("w" + std::to_string(hwnd), error);
+  std::string prefix = SuitePrefix(error);
+  return prefix.empty() ? prefix : prefix + "w" + std::to_string(hwnd);
 }
 
 std::string ReplyPath(pid_t pid, std::string* error) {
-  return runtime::SuiteFile("r" + std::to_string(pid), error);
+  std::string prefix = SuitePrefix(error);
+  return prefix.empty() ? prefix : prefix + "r" + std::to_string(pid);
 }
 
 bool EndpointIsLive(Hwnd hwnd) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -112,11 +113,32 @@ TEST_F(MessagesTest, TwoProgramsSendingToEachOtherGoOn) {
   EXPECT_NE(std::find(lines.begin(), lines.end(), "answer 0 99"), lines.end()) << ::testing::PrintToString(lines);
 }
 
+TEST_F(MessagesTest, PostsArrivingDuringSendMessageWaitForDispatchInOrder) {
+  Peer p = StartPeer("tool", "answer");
+  std::vector<uint16_t> got;
+  Hwnd me = Own([&](const Message& m) {
+    got.push_back(m.msg);
+    return 0;
+  });
+  // The peer posts 21, 22, 23 to us before it answers.
+  SendResult r = SendMessage(p.hwnd, 106, 0, me, 5000ms);
+  ASSERT_TRUE(r.answered());
+  EXPECT_TRUE(got.empty());
+  pollfd pfd{EventFd(), POLLIN, 0};
+  EXPECT_EQ(poll(&pfd, 1, 0), 1);  // they wait, and the descriptor says so
+  EXPECT_EQ(Dispatch(), 3);
+  EXPECT_EQ(got, (std::vector<uint16_t>{21, 22, 23}));
+  EXPECT_EQ(poll(&pfd, 1, 0), 0);
+}
+
 TEST_F(MessagesTest, KilledProgramsHandleIsNotLiveNorGivenOut) {
   Peer p = StartPeer("tool", "answer");
   EXPECT_TRUE(IsWindow(p.hwnd));
+  EXPECT_TRUE(ProcessHasWindow(p.pid));
+  EXPECT_EQ(HandleOwner(p.hwnd), p.pid);
   kill(p.pid, SIGKILL);
   Wait(p.pid);
+  EXPECT_FALSE(ProcessHasWindow(p.pid));
   std::string path = EndpointPath(p.hwnd, nullptr);
   EXPECT_TRUE(std::filesystem::exists(path));  // the socket file stays behind
   EXPECT_FALSE(IsWindow(p.hwnd));
@@ -152,6 +174,29 @@ TEST_F(MessagesTest, UnregisteredWindowIsNoWindowWhileItsOwnerLives) {
   EXPECT_FALSE(IsWindow(p.hwnd));
   EXPECT_EQ(kill(p.pid, 0), 0);
   EXPECT_EQ(SendMessage(p.hwnd, 2, 0, 0, 5000ms).status, SendStatus::kGone);
+}
+
+TEST_F(MessagesTest, ProgramThatEndsGivesItsWindowUp) {
+  Own();
+  Peer p = StartPeer("tool", "answer");
+  std::string path = EndpointPath(p.hwnd, nullptr);
+  ASSERT_TRUE(std::filesystem::exists(path));
+  ASSERT_TRUE(PostMessage(p.hwnd, 1, 0, 0));
+  EXPECT_EQ(Wait(p.pid), 0);
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_FALSE(IsWindow(p.hwnd));
+  EXPECT_EQ(HandleOwner(p.hwnd), 0);
+}
+
+TEST_F(MessagesTest, SendMessageGivesUpWhenTheWindowClosesWithTheMessageQueued) {
+  Own();
+  Peer p = StartPeer("tool", "answer");
+  ASSERT_TRUE(PostMessage(p.hwnd, 107, 0, 0));  // the peer closes its window in 300 ms
+  std::this_thread::sleep_for(100ms);             // it has read 107 and sleeps: ours stays in the socket
+  auto t0 = Clock::now();
+  EXPECT_EQ(SendMessage(p.hwnd, 2, 0, 0, 20000ms).status, SendStatus::kGone);
+  EXPECT_LT(Clock::now() - t0, 3000ms);
+  EXPECT_EQ(kill(p.pid, 0), 0);
 }
 
 TEST_F(MessagesTest, DatagramFromAnotherUserIsDropped) {
@@ -211,6 +256,29 @@ TEST_F(MessagesTest, MalformedDatagramsAreDropped) {
   RawSend(path, longer, sizeof longer);
   RawSend(path, &good, sizeof good - 1);
   RawSend(path, "", 0);
+  {  // a well-formed packet that carries a descriptor
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
+    int s = socket(AF_UNIX, SOCK_DGRAM, 0);
+    iovec iov{&good, sizeof good};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+    msghdr mh{};
+    mh.msg_name = &addr;
+    mh.msg_namelen = sizeof addr;
+    mh.msg_iov = &iov;
+    mh.msg_iovlen = 1;
+    mh.msg_control = control;
+    mh.msg_controllen = sizeof control;
+    cmsghdr* c = CMSG_FIRSTHDR(&mh);
+    c->cmsg_level = SOL_SOCKET;
+    c->cmsg_type = SCM_RIGHTS;
+    c->cmsg_len = CMSG_LEN(sizeof(int));
+    int fd = s;
+    std::memcpy(CMSG_DATA(c), &fd, sizeof fd);
+    ASSERT_EQ(sendmsg(s, &mh, 0), static_cast<ssize_t>(sizeof good)) << std::strerror(errno);
+    close(s);
+  }
   Flush(p);
   RawSend(path, &good, sizeof good);
   Flush(p);
@@ -227,14 +295,16 @@ TEST_F(MessagesTest, OwnerCarriesOutRequestsOnItsWindow) {
   EXPECT_TRUE(OpenIcon(p.hwnd));
   EXPECT_TRUE(BringWindowToTop(p.hwnd));
   EXPECT_TRUE(MoveWindow(p.hwnd, 1, -2, 300, 200, true));
+  EXPECT_TRUE(MoveWindow(p.hwnd, 0, 0, 40000, 5, false));
   EXPECT_TRUE(PostMessage(p.hwnd, 4, 1, 0));
   EXPECT_TRUE(IsIconic(p.hwnd));
   Flush(p);
   auto lines = Lines(p.log);
-  ASSERT_EQ(lines.size(), 5u) << ::testing::PrintToString(lines);
+  ASSERT_EQ(lines.size(), 6u) << ::testing::PrintToString(lines);
   EXPECT_EQ(lines[0], "op restore");
   EXPECT_EQ(lines[1], "op top");
-  EXPECT_EQ(lines[2], "op move 1 -2 300 200");
+  EXPECT_EQ(lines[2], "op move 1 -2 300 200 repaint");
+  EXPECT_EQ(lines[3], "op move 0 0 32767 5");  // sizes are 16-bit, as the window system's were
 
   Peer hang = StartPeer("hang", "hang");
   auto t0 = Clock::now();
@@ -253,6 +323,54 @@ TEST_F(MessagesTest, PostToAHungWindowFailsOnceItsQueueIsFull) {
   EXPECT_GT(posted, 0);
   EXPECT_LT(posted, 10000);
   EXPECT_LT(Clock::now() - t0, 10s);
+}
+
+}  // namespace
+
+namespace {
+
+// A child made with fork() has the parent's descriptors; it must not take the
+// parent's messages, and its own windows are its own.
+TEST_F(MessagesTest, ForkedChildNeitherTakesTheParentsMessagesNorSharesItsQueue) {
+  int parent_got = 0;
+  Hwnd a = Own([&](const Message& m) {
+    if (m.msg == 5) ++parent_got;
+    return 0;
+  });
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  pid_t child = fork();
+  if (child == 0) {
+    int child_got = 0;
+    Hwnd b = RegisterWindow([&](const Message& m) {
+      if (m.msg == 6) ++child_got;
+      return 0;
+    });
+    if (b == 0 || IsOwnWindow(a)) _exit(10);
+    (void)!write(ready[1], &b, sizeof b);
+    auto end = Clock::now() + 500ms;
+    while (Clock::now() < end) {
+      pollfd p{EventFd(), POLLIN, 0};
+      poll(&p, 1, 20);
+      Dispatch();
+    }
+    _exit(child_got == 10 ? 0 : 11);
+  }
+  children_.push_back(child);
+  close(ready[1]);
+  Hwnd b = 0;
+  ASSERT_EQ(read(ready[0], &b, sizeof b), static_cast<ssize_t>(sizeof b));
+  close(ready[0]);
+  for (int i = 0; i < 20; ++i) ASSERT_TRUE(PostMessage(a, 5, 0, 0));
+  for (int i = 0; i < 10; ++i) ASSERT_TRUE(PostMessage(b, 6, 0, 0));
+  auto end = Clock::now() + 5s;
+  while (parent_got < 20 && Clock::now() < end) {
+    pollfd p{EventFd(), POLLIN, 0};
+    poll(&p, 1, 20);
+    Dispatch();
+  }
+  EXPECT_EQ(parent_got, 20);
+  EXPECT_EQ(Wait(child), 0);
 }
 
 }  // namespace

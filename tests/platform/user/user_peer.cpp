@@ -6,11 +6,11 @@
 //   user_peer LOG die        as answer, but ends without answering a sent message
 //   user_peer - rawsend PATH HEX   sends the bytes HEX to the socket PATH
 //
-// Commands (msg): 1 quit; 3 unregister the window; 4 iconic := wParam;
+// Commands (msg): 1 quit; 3 unregister the window; 107 the same after 300 ms; 4 iconic := wParam;
 // 100 post msg wParam to window lParam; 101 ask IsIconic(lParam) and post the
 // answer back as msg 12; 102 MoveWindow(lParam, 10, 20, 300, 200);
 // 103 OpenIcon(lParam); 104 BringWindowToTop(lParam);
-// 105 SendMessage(lParam, wParam) and log the answer.
+// 105 SendMessage(lParam, wParam) and log the answer; 106 post 21, 22, 23 to lParam.
 // A sent message is answered with wParam + 1.
 #include <fcntl.h>
 #include <poll.h>
@@ -49,12 +49,19 @@ int32_t Handle(const Message& m) {
   switch (m.msg) {
     case 1: quit = true; break;
     case 3: UnregisterWindow(own); break;
+    case 107:
+      usleep(300000);
+      UnregisterWindow(own);
+      break;
     case 4: iconic = m.wParam != 0; break;
     case 100: PostMessage(target, m.wParam, 0, 0); break;
     case 101: PostMessage(target, 12, IsIconic(target) ? 1 : 0, 0); break;
     case 102: MoveWindow(target, 10, 20, 300, 200, true); break;
     case 103: OpenIcon(target); break;
     case 104: BringWindowToTop(target); break;
+    case 106:
+      for (uint16_t code : {21, 22, 23}) PostMessage(target, code, 0, 0);
+      break;
     case 105: {
       SendResult r = SendMessage(target, m.wParam, 0, 0, std::chrono::milliseconds(5000));
       Log("answer " + std::to_string(static_cast<int>(r.status)) + " " + std::to_string(r.result));
@@ -98,8 +105,9 @@ int main(int argc, char** argv) {
   ops.bringToTop = [] { Log("op top"); };
   ops.restore = [] { Log("op restore"); };
   ops.isIconic = [] { return iconic; };
-  ops.move = [](int l, int t, int w, int h, bool) {
-    Log("op move " + std::to_string(l) + " " + std::to_string(t) + " " + std::to_string(w) + " " + std::to_string(h));
+  ops.move = [](int l, int t, int w, int h, bool repaint) {
+    Log("op move " + std::to_string(l) + " " + std::to_string(t) + " " + std::to_string(w) + " " + std::to_string(h) +
+        (repaint ? " repaint" : ""));
   };
   SetWindowOps(own, ops);
   std::string ready = std::string(argv[1]) + ".ready";
