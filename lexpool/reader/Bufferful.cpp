@@ -328,8 +328,11 @@ BufferfulResult ProcessBufferful(unsigned char* buf, std::size_t bytes_read, boo
   carry.AtStartOfFile = false;
   if (s.SelectWithin) SelectWithin(w, s, carry);
 
-  std::bitset<kReadBufferSize + 1> line_starts;
-  if (s.LineStartBlanks > 0) BlankLineStarts(w, s.LineStartBlanks, carry.AtLineStart, line_starts);
+  static thread_local std::bitset<kReadBufferSize + 1> line_starts;
+  if (s.LineStartBlanks > 0) {
+    line_starts.reset();
+    BlankLineStarts(w, s.LineStartBlanks, carry.AtLineStart, line_starts);
+  }
   if (s.Translate && !s.Translations.empty()) TranslateTags(w, s);
   r.UsableLength = static_cast<uint16_t>(w.len);
 

@@ -31,6 +31,8 @@ struct Reader {
   TTextFileData data = {};
   TagsFound tags = {};
   int fd = -1;
+  // Bytes of the buffer from index 0 that may be other than zero.
+  std::size_t dirty = 0;
   ReaderSettings settings;
   FoundTextsSettings found;
   ReaderCarry carry;
@@ -53,9 +55,10 @@ struct Reader {
   }
 
   // Reads up to n bytes at NextPos.
+  // The buffer is all zeros after the bytes read (only what the last
+  // buffer-ful used needs clearing).
   bool ReadBufferful(std::size_t n) {
-    std::memset(buffer, 0, sizeof buffer);
-    tags.Clear();
+    tags.ClearUsed();
     data.AtEndOfFile = 1;
     bool ok = fd >= 0;
     std::size_t got = 0;
@@ -75,11 +78,14 @@ struct Reader {
     }
     if (!ok) {
       std::memset(buffer, 0, sizeof buffer);
+      dirty = 0;
       data.BytesRead = data.UsableLength = 0;
       CloseFile();
       data.LastReadOK = 0;
       return false;
     }
+    if (dirty > got) std::memset(buffer + got, 0, dirty - got);
+    dirty = got;
     data.BytesRead = data.UsableLength = static_cast<uint16_t>(got);
     data.BufferfulPos = data.NextPos;
     data.NextPos += static_cast<int32_t>(got);
@@ -127,13 +133,17 @@ struct Reader {
   uint16_t FileReadOK(bool big, const char* file_name, int32_t start_pos) {
     CloseFile();
     std::memset(buffer, 0, sizeof buffer);
-    if (file_name != nullptr) std::memcpy(buffer, file_name, ::strnlen(file_name, kReadBufferSize - 1));
+    dirty = 0;
+    if (file_name != nullptr) {
+      dirty = ::strnlen(file_name, kReadBufferSize - 1);
+      std::memcpy(buffer, file_name, dirty);
+    }
     data.NextPos = data.BufferfulPos = 0;
     data.BytesRead = data.UsableLength = 0;
     data.TotalJumpedBack = 0;
     data.JumpBack = 0;
     data.AtEndOfFile = 0;
-    tags.Clear();
+    tags.ClearUsed();
     uint16_t rc = Open(file_name);
     if (rc != 0) {
       ++data.FailedOpens;

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace quill::lexpool {
 
 void TagTableView::Assign(const TagPatternView* entries, std::size_t count) {
@@ -21,6 +25,12 @@ void TagTableView::Assign(const TagPatternView* entries, std::size_t count) {
 
 void TagsFound::Clear() {
   std::memset(Entries, 0, sizeof Entries);
+  Count = 0;
+}
+
+void TagsFound::ClearUsed() {
+  const std::size_t used = std::min<std::size_t>(Count, LEXPOOL_TAGS_RECORDED_MAX) + 2;
+  std::memset(Entries, 0, std::min<std::size_t>(used, LEXPOOL_TAGS_FOUND_ENTRIES) * sizeof Entries[0]);
   Count = 0;
 }
 
@@ -97,6 +107,30 @@ int TryOpenerRange(const unsigned char* text, std::size_t len, std::size_t p, co
   return end < to ? -2 : -1;
 }
 
+// Bit j of the result is set when p[j] (j < 64) equals a or, when blank_b,
+// is 32 or below (else equals b).
+inline __attribute__((always_inline)) uint64_t StopMask64(const unsigned char* p, unsigned char a, unsigned char b,
+                                                          bool blank_b) {
+#if defined(__SSE2__)
+  const __m128i va = _mm_set1_epi8(static_cast<char>(a));
+  const __m128i vb = _mm_set1_epi8(static_cast<char>(b));
+  const __m128i v32 = _mm_set1_epi8(32);
+  uint64_t mask = 0;
+  for (int k = 0; k < 4; ++k) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+    __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(v, va),
+                               blank_b ? _mm_cmpeq_epi8(_mm_min_epu8(v, v32), v) : _mm_cmpeq_epi8(v, vb));
+    mask |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(hit))) << (16 * k);
+  }
+  return mask;
+#else
+  uint64_t mask = 0;
+  for (int j = 0; j < 64; ++j)
+    if (p[j] == a || (blank_b ? p[j] <= 32 : p[j] == b)) mask |= uint64_t{1} << j;
+  return mask;
+#endif
+}
+
 }  // namespace
 
 int MatchTagTable(const unsigned char* text, std::size_t len, std::size_t p, const TagTableView& table) {
@@ -118,45 +152,66 @@ int MatchTagTable(const unsigned char* text, std::size_t len, std::size_t p, con
   return -1;
 }
 
+// One forward pass over the places of the text where an opener or a closer
+// stands (64 bytes at a time), as the search character by character would
+// find them: outside a tag, the next opener starts one; inside, the next
+// opener ends it without a closer, the next closer within reach closes it.
 void ScanTags(unsigned char* text, std::size_t len, unsigned char opener, unsigned char closer,
               const TagTableView& table, TagsFound& found, uint32_t& extra_jump_back) {
   if (len == 0) return;
   uint32_t counter = extra_jump_back;
   const bool blank_closer = closer == ' ';
-  std::size_t cursor = 0;
-  while (cursor < len) {
-    const void* hit = std::memchr(text + cursor, opener, len - cursor);
-    if (hit == nullptr) break;
-    const std::size_t p = static_cast<std::size_t>(static_cast<const unsigned char*>(hit) - text);
-    cursor = p + 1;
-    if (table.Count() > 0) {
-      int idx = MatchTagTable(text, len, p, table);
+  const bool with_table = table.Count() > 0;
+  bool inside = false;
+  std::size_t p = 0, start = 0, allowed = 0;  // the open tag's opener, first examined, reach
+
+  auto at = [&](std::size_t i) {
+    if (inside) {
+      if (i - start >= allowed) {
+        counter += static_cast<uint32_t>(allowed);  // no closer within reach
+        inside = false;
+      } else if (text[i] == opener) {
+        counter += static_cast<uint32_t>(i - start);  // the tag has no closer
+        inside = false;
+      } else {
+        counter = 0;
+        std::memset(text + p, ' ', i - p + 1);
+        inside = false;
+        return;
+      }
+    }
+    if (text[i] != opener) return;  // a closer outside a tag
+    if (with_table) {
+      int idx = MatchTagTable(text, len, i, table);
       if (idx >= 0) {
         if (found.Count < 65535) ++found.Count;
         if (found.Count < LEXPOOL_TAGS_RECORDED_MAX + 1) {
-          found.Entries[found.Count] = {static_cast<uint16_t>(idx), static_cast<uint16_t>(p + 1)};
+          found.Entries[found.Count] = {static_cast<uint16_t>(idx), static_cast<uint16_t>(i + 1)};
           found.Entries[found.Count + 1].TagPosition = LEXPOOL_TAG_END_MARK;
         }
-        continue;  // the inside of a wanted tag is scanned too
+        return;  // the inside of a wanted tag is scanned too
       }
     }
     ++counter;
-    std::size_t closed = len;
-    const std::size_t stop = std::min(len, cursor + kTagLimit);
-    for (std::size_t i = cursor; i < stop && counter < kTagLimit; ++i) {
-      const unsigned char c = text[i];
-      if (c == opener) break;
-      if (blank_closer ? c <= 32 : c == closer) {
-        closed = i;
-        break;
-      }
-      ++counter;
-    }
-    if (closed == len) continue;
-    counter = 0;
-    std::memset(text + p, ' ', closed - p + 1);
-    cursor = closed + 1;
+    // At most 1000 characters are examined, never past the text, and only
+    // while the counter is below 1000.
+    p = i;
+    start = i + 1;
+    const std::size_t room = counter < kTagLimit ? kTagLimit - counter : 0;
+    allowed = std::min({len - start, std::size_t{kTagLimit}, room});
+    inside = true;
+  };
+
+  std::size_t base = 0;
+  for (; base + 64 <= len; base += 64) {
+    for (uint64_t m = StopMask64(text + base, opener, closer, blank_closer); m != 0; m &= m - 1)
+      at(base + static_cast<std::size_t>(__builtin_ctzll(m)));
   }
+  for (std::size_t i = base; i < len; ++i) {
+    const unsigned char c = text[i];
+    if (c == opener || (blank_closer ? c <= 32 : c == closer)) at(i);
+  }
+  if (inside) counter += static_cast<uint32_t>(allowed);
   extra_jump_back = std::max(counter, extra_jump_back);
 }
 

@@ -49,6 +49,8 @@ struct TagsFound {
   uint16_t Count;
 
   void Clear();
+  // The same for a table that only ScanTags wrote since it was clear.
+  void ClearUsed();
 };
 
 // One scan over text[0, len) (text[len] need not be readable). closer ' '
