@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
 
 namespace quill::lexpool {
@@ -107,29 +107,50 @@ int TryOpenerRange(const unsigned char* text, std::size_t len, std::size_t p, co
   return end < to ? -2 : -1;
 }
 
-// Bit j of the result is set when p[j] (j < 64) equals a or, when blank_b,
-// is 32 or below (else equals b).
-inline __attribute__((always_inline)) uint64_t StopMask64(const unsigned char* p, unsigned char a, unsigned char b,
-                                                          bool blank_b) {
-#if defined(__SSE2__)
-  const __m128i va = _mm_set1_epi8(static_cast<char>(a));
-  const __m128i vb = _mm_set1_epi8(static_cast<char>(b));
-  const __m128i v32 = _mm_set1_epi8(32);
-  uint64_t mask = 0;
-  for (int k = 0; k < 4; ++k) {
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
-    __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(v, va),
-                               blank_b ? _mm_cmpeq_epi8(_mm_min_epu8(v, v32), v) : _mm_cmpeq_epi8(v, vb));
-    mask |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(hit))) << (16 * k);
-  }
-  return mask;
+// Bit j of a mask is set when p[j] (j < 64) equals a or, when blank_b, is
+// 32 or below (else equals b).
+struct PlainMask {
+  static inline __attribute__((always_inline)) uint64_t Of(const unsigned char* p, unsigned char a, unsigned char b,
+                                                           bool blank_b) {
+#if defined(__x86_64__)
+    const __m128i va = _mm_set1_epi8(static_cast<char>(a));
+    const __m128i vb = _mm_set1_epi8(static_cast<char>(b));
+    const __m128i v32 = _mm_set1_epi8(32);
+    uint64_t mask = 0;
+    for (int k = 0; k < 4; ++k) {
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+      __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(v, va),
+                                 blank_b ? _mm_cmpeq_epi8(_mm_min_epu8(v, v32), v) : _mm_cmpeq_epi8(v, vb));
+      mask |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(hit))) << (16 * k);
+    }
+    return mask;
 #else
-  uint64_t mask = 0;
-  for (int j = 0; j < 64; ++j)
-    if (p[j] == a || (blank_b ? p[j] <= 32 : p[j] == b)) mask |= uint64_t{1} << j;
-  return mask;
+    uint64_t mask = 0;
+    for (int j = 0; j < 64; ++j)
+      if (p[j] == a || (blank_b ? p[j] <= 32 : p[j] == b)) mask |= uint64_t{1} << j;
+    return mask;
 #endif
-}
+  }
+};
+
+#if defined(__x86_64__)
+struct Avx2Mask {
+  static inline __attribute__((target("avx2"))) uint64_t Of(const unsigned char* p, unsigned char a,
+                                                                           unsigned char b, bool blank_b) {
+    const __m256i va = _mm256_set1_epi8(static_cast<char>(a));
+    const __m256i vb = _mm256_set1_epi8(static_cast<char>(b));
+    const __m256i v32 = _mm256_set1_epi8(32);
+    __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+    __m256i h0 = _mm256_or_si256(_mm256_cmpeq_epi8(v0, va), blank_b ? _mm256_cmpeq_epi8(_mm256_min_epu8(v0, v32), v0)
+                                                                     : _mm256_cmpeq_epi8(v0, vb));
+    __m256i h1 = _mm256_or_si256(_mm256_cmpeq_epi8(v1, va), blank_b ? _mm256_cmpeq_epi8(_mm256_min_epu8(v1, v32), v1)
+                                                                     : _mm256_cmpeq_epi8(v1, vb));
+    return static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(h0))) |
+           static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(h1))) << 32;
+  }
+};
+#endif
 
 }  // namespace
 
@@ -156,16 +177,19 @@ int MatchTagTable(const unsigned char* text, std::size_t len, std::size_t p, con
 // stands (64 bytes at a time), as the search character by character would
 // find them: outside a tag, the next opener starts one; inside, the next
 // opener ends it without a closer, the next closer within reach closes it.
-void ScanTags(unsigned char* text, std::size_t len, unsigned char opener, unsigned char closer,
-              const TagTableView& table, TagsFound& found, uint32_t& extra_jump_back) {
-  if (len == 0) return;
+namespace {
+
+template <class Mask>
+inline void ScanBody(unsigned char* text, std::size_t len, unsigned char opener,
+                                                    unsigned char closer, const TagTableView& table, TagsFound& found,
+                                                    uint32_t& extra_jump_back) {
   uint32_t counter = extra_jump_back;
   const bool blank_closer = closer == ' ';
   const bool with_table = table.Count() > 0;
   bool inside = false;
   std::size_t p = 0, start = 0, allowed = 0;  // the open tag's opener, first examined, reach
 
-  auto at = [&](std::size_t i) {
+  auto at = [&](std::size_t i) __attribute__((always_inline)) {
     if (inside) {
       if (i - start >= allowed) {
         counter += static_cast<uint32_t>(allowed);  // no closer within reach
@@ -175,7 +199,7 @@ void ScanTags(unsigned char* text, std::size_t len, unsigned char opener, unsign
         inside = false;
       } else {
         counter = 0;
-        std::memset(text + p, ' ', i - p + 1);
+        for (std::size_t j = p; j <= i; ++j) text[j] = ' ';  // tags are short: no call
         inside = false;
         return;
       }
@@ -204,7 +228,7 @@ void ScanTags(unsigned char* text, std::size_t len, unsigned char opener, unsign
 
   std::size_t base = 0;
   for (; base + 64 <= len; base += 64) {
-    for (uint64_t m = StopMask64(text + base, opener, closer, blank_closer); m != 0; m &= m - 1)
+    for (uint64_t m = Mask::Of(text + base, opener, closer, blank_closer); m != 0; m &= m - 1)
       at(base + static_cast<std::size_t>(__builtin_ctzll(m)));
   }
   for (std::size_t i = base; i < len; ++i) {
@@ -213,6 +237,32 @@ void ScanTags(unsigned char* text, std::size_t len, unsigned char opener, unsign
   }
   if (inside) counter += static_cast<uint32_t>(allowed);
   extra_jump_back = std::max(counter, extra_jump_back);
+}
+
+void ScanPlain(unsigned char* text, std::size_t len, unsigned char opener, unsigned char closer,
+               const TagTableView& table, TagsFound& found, uint32_t& extra_jump_back) {
+  ScanBody<PlainMask>(text, len, opener, closer, table, found, extra_jump_back);
+}
+
+#if defined(__x86_64__)
+// flatten: the body and its mask are compiled for AVX2 here.
+__attribute__((target("avx2"), flatten)) void ScanAvx2(unsigned char* text, std::size_t len, unsigned char opener,
+                                              unsigned char closer, const TagTableView& table, TagsFound& found,
+                                              uint32_t& extra_jump_back) {
+  ScanBody<Avx2Mask>(text, len, opener, closer, table, found, extra_jump_back);
+}
+#endif
+
+}  // namespace
+
+void ScanTags(unsigned char* text, std::size_t len, unsigned char opener, unsigned char closer,
+              const TagTableView& table, TagsFound& found, uint32_t& extra_jump_back) {
+  if (len == 0) return;
+#if defined(__x86_64__)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) return ScanAvx2(text, len, opener, closer, table, found, extra_jump_back);
+#endif
+  ScanPlain(text, len, opener, closer, table, found, extra_jump_back);
 }
 
 }  // namespace quill::lexpool
