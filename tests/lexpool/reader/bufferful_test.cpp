@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 
 #include "lexpool/reader/ReadLoop.h"
@@ -195,6 +196,55 @@ TEST(TagScanner, ManyWantedTags) {
   EXPECT_EQ(o.tags.Entries[2011].TagPosition, 2010 * 3 + 1);
   EXPECT_EQ(o.tags.Entries[2012].TagPosition, LEXPOOL_TAG_END_MARK);
   EXPECT_EQ(o.tags.Entries[0].TagPosition, 0);
+}
+
+// The scan character by character, as the design gives it (no tag table).
+void ReferenceScan(unsigned char* text, std::size_t len, unsigned char opener, unsigned char closer, uint32_t& extra) {
+  uint32_t counter = extra;
+  std::size_t cursor = 0;
+  while (cursor < len) {
+    std::size_t p = cursor;
+    while (p < len && text[p] != opener) ++p;
+    if (p == len) break;
+    cursor = p + 1;
+    ++counter;
+    std::size_t closed = len;
+    for (std::size_t i = cursor, n = 0; i < len && n < 1000 && counter < 1000; ++i, ++n) {
+      if (text[i] == opener) break;
+      if (closer == ' ' ? text[i] <= 32 : text[i] == closer) {
+        closed = i;
+        break;
+      }
+      ++counter;
+    }
+    if (closed == len) continue;
+    counter = 0;
+    for (std::size_t i = p; i <= closed; ++i) text[i] = ' ';
+    cursor = closed + 1;
+  }
+  extra = std::max(counter, extra);
+}
+
+TEST(TagScanner, SameAsTheScanCharacterByCharacter) {
+  std::mt19937 rng(7);
+  const char alphabet[] = "<<>>ab \r|";
+  TagTableView no_table;
+  for (int round = 0; round < 3000; ++round) {
+    std::size_t len = rng() % (round % 10 == 0 ? 5000 : 300);
+    std::string text;
+    for (std::size_t i = 0; i < len; ++i) text.push_back(alphabet[rng() % (sizeof alphabet - 1)]);
+    if (round % 7 == 0 && len > 0) text.replace(0, std::min<std::size_t>(len, 1200), std::min<std::size_t>(len, 1200), 'a');
+    for (auto [o, c] : {std::pair{'<', '>'}, std::pair{'<', ' '}, std::pair{'|', '|'}}) {
+      std::string a = text, b = text;
+      uint32_t ea = rng() % 3 == 0 ? rng() % 1200 : 0, eb = ea;
+      TagsFound found;
+      found.Clear();
+      ScanTags(reinterpret_cast<unsigned char*>(a.data()), a.size(), o, c, no_table, found, ea);
+      ReferenceScan(reinterpret_cast<unsigned char*>(b.data()), b.size(), o, c, eb);
+      ASSERT_EQ(a, b) << round;
+      ASSERT_EQ(ea, eb) << round;
+    }
+  }
 }
 
 // --- whole files -----------------------------------------------------------
