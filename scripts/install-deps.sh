@@ -11,7 +11,8 @@ packages=(
   libmspack-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xdg-utils fonts-liberation2 xvfb
-  util-linux
+  util-linux python3
+  libicu-dev
 )
 
 missing=()

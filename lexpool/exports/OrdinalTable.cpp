@@ -220,6 +220,22 @@ const LexpoolOrdinal kOrdinals[] = {
     {"SETSTOPWANTED", 217, reinterpret_cast<LexpoolProc>(&SETSTOPWANTED)},
     {"SETTAGTRANSLATEWANTED", 220, reinterpret_cast<LexpoolProc>(&SETTAGTRANSLATEWANTED)},
     {"SETTAGWANTED", 221, reinterpret_cast<LexpoolProc>(&SETTAGWANTED)},
+    // The text collection.
+    {"ADDTOTEXTDIRCOLLECTION", 1, reinterpret_cast<LexpoolProc>(&ADDTOTEXTDIRCOLLECTION)},
+    {"ADDTOTEXTNAMECOLLECTION", 2, reinterpret_cast<LexpoolProc>(&ADDTOTEXTNAMECOLLECTION)},
+    {"ALREADYINTEXTNAMECOLLECTION", 3, reinterpret_cast<LexpoolProc>(&ALREADYINTEXTNAMECOLLECTION)},
+    {"CLEARTEXTCOLLECTIONS", 7, reinterpret_cast<LexpoolProc>(&CLEARTEXTCOLLECTIONS)},
+    {"GETTEXTCOLLCOUNT", 96, reinterpret_cast<LexpoolProc>(&GETTEXTCOLLCOUNT)},
+    {"GETTEXTCOLLFILEDETAILS", 97, reinterpret_cast<LexpoolProc>(&GETTEXTCOLLFILEDETAILS)},
+    {"GETTEXTCOLLFILESIZE", 98, reinterpret_cast<LexpoolProc>(&GETTEXTCOLLFILESIZE)},
+    {"GETTEXTCOLLFILEWORDS", 99, reinterpret_cast<LexpoolProc>(&GETTEXTCOLLFILEWORDS)},
+    {"GETTEXTCOLLFULLFILENAME", 100, reinterpret_cast<LexpoolProc>(&GETTEXTCOLLFULLFILENAME)},
+    {"GETTEXTCOLLNUM", 101, reinterpret_cast<LexpoolProc>(&GETTEXTCOLLNUM)},
+    {"GETTEXTCOLLSHORTFILENAME", 102, reinterpret_cast<LexpoolProc>(&GETTEXTCOLLSHORTFILENAME)},
+    {"GETTEXTDIRCOUNT", 103, reinterpret_cast<LexpoolProc>(&GETTEXTDIRCOUNT)},
+    {"GETTEXTDIRNAME", 104, reinterpret_cast<LexpoolProc>(&GETTEXTDIRNAME)},
+    {"GETTEXTDIRNUM", 105, reinterpret_cast<LexpoolProc>(&GETTEXTDIRNUM)},
+    {"INITTEXTCOLLECTIONS", 125, reinterpret_cast<LexpoolProc>(&INITTEXTCOLLECTIONS)},
     {"WEP", 240, reinterpret_cast<LexpoolProc>(&WEP)},
 };
 }  // namespace

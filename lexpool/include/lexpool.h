@@ -441,5 +441,6 @@ LEXPOOL_API LexpoolProc lexpool_proc_by_ordinal(uint16_t Ordinal);
 
 #include "lexpool_registry.h"
 #include "lexpool_lists.h"
+#include "lexpool_collection.h"
 
 #endif /* LEXPOOL_H */

@@ -1,4 +1,5 @@
 #include "lexpool/registry/Registry.h"
+#include "lexpool/collection/TextCollection.h"
 #include "lexpool/settings/Settings.h"
 
 namespace quill::lexpool {
@@ -35,8 +36,8 @@ void ClearGridHeadings(TStoreState& s) { s.GridHeadings = nullptr; }
 // Step 6: the tag list and the tag-translate list, the text collections,
 // then the tag table.
 void ReleaseListsAndCollections(TStoreState& s) {
-  ClearUpTagLists(s);  // both lists, and the tag table emptied
-  // The text collections join here.
+  ClearUpTagLists(s);         // both lists, and the tag table emptied
+  ReleaseTextCollections(s);  // both collections with their entries
 }
 
 }  // namespace

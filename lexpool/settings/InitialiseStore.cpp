@@ -128,8 +128,9 @@ void SetDefaultsOfReferences(TStoreState& s) {
   s.MatchColl = nullptr;
   s.LemmaColl = nullptr;
   SetRegistryDefaults(s.Registry);
-  // The text collections join here (made absent, then cleared).
-  s.TotalBytes = 0;
+  // The text collections: made absent, then cleared (total bytes 0).
+  s.TextCollection = TTextCollectionState{};
+  ClearTextCollections(s);
 }
 
 void LoadFonts(TStoreState& s) {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "lexpool/collection/TextCollection.h"
 #include "lexpool/include/lexpool.h"
 #include "lexpool/lists/Lists.h"
 #include "lexpool/records/Real48.h"
@@ -146,6 +147,8 @@ struct TStoreState {
   TRegistryState Registry;
   // The list files: stop, tag and tag-translate lists, switches, tag table.
   TListsState Lists;
+  // The text collection and its directories.
+  TTextCollectionState TextCollection;
 };
 
 }  // namespace quill::lexpool

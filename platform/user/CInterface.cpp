@@ -6,6 +6,10 @@
 
 using namespace quill::user;
 
+static_assert(WM_RESTORECONTROLLER == quill::user::WM_USER && WM_TOOLCOMMAND == quill::user::WM_USER + 1 &&
+              WM_FORMULAENTERED == quill::user::WM_USER + 259);
+static_assert(sizeof(quill_hwnd) == sizeof(Hwnd));
+
 namespace {
 
 void ToC(const Incoming& in, quill_message* out) {

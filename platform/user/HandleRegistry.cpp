@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -100,12 +101,32 @@ class LockedRegistry {
 
 }  // namespace
 
+// RuntimeFolder()/<suite>. for the paths of every message: the folder is
+// checked once for each value of the variables that name it.
+static std::string SuitePrefix(std::string* error) {
+  static std::string last_xdg, last_suite, prefix;
+  static bool known = false;
+  const char* xdg = std::getenv("XDG_RUNTIME_DIR");
+  const char* suite = std::getenv("QUILLARET_SUITE");
+  std::string x = xdg ? xdg : "", su = suite ? suite : "";
+  if (known && x == last_xdg && su == last_suite) return prefix;
+  std::string folder = runtime::RuntimeFolder(error);
+  if (folder.empty()) return {};
+  last_xdg = x;
+  last_suite = su;
+  prefix = folder + "/" + runtime::SuiteName() + ".";
+  known = true;
+  return prefix;
+}
+
 std::string EndpointPath(Hwnd hwnd, std::string* error) {
-  return runtime::SuiteFile("w" + std::to_string(hwnd), error);
+  std::string prefix = SuitePrefix(error);
+  return prefix.empty() ? prefix : prefix + "w" + std::to_string(hwnd);
 }
 
 std::string ReplyPath(pid_t pid, std::string* error) {
-  return runtime::SuiteFile("r" + std::to_string(pid), error);
+  std::string prefix = SuitePrefix(error);
+  return prefix.empty() ? prefix : prefix + "r" + std::to_string(pid);
 }
 
 bool EndpointIsLive(Hwnd hwnd) {

@@ -1,6 +1,7 @@
 #include "platform/user/Messages.h"
 
 #include <poll.h>
+#include <pthread.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -57,8 +58,32 @@ struct State {
   std::unordered_map<std::string, int> connected;  // path -> connected socket
 };
 
+State* state = nullptr;  // lives to the end; never destroyed under a late caller
+bool forked = false;
+
+// A forked child has copies of the parent's descriptors: the epoll instance
+// itself is shared, so the child starts afresh, and the parent's windows
+// stay the parent's (their files are not touched).
+void ForgetInherited() {
+  State& old = *state;
+  if (old.epoll >= 0) close(old.epoll);
+  if (old.pending >= 0) close(old.pending);
+  for (auto& [h, w] : old.windows) close(w.fd);
+  if (old.reply_fd >= 0) close(old.reply_fd);
+  for (auto& [p, f] : old.connected) close(f);
+  delete state;
+  state = new State;
+}
+
 State& S() {
-  static State* state = new State;  // lives to the end; never destroyed under a late caller
+  if (!state) {
+    state = new State;
+    pthread_atfork(nullptr, nullptr, [] { forked = true; });
+  }
+  if (forked) {
+    forked = false;
+    ForgetInherited();
+  }
   return *state;
 }
 
@@ -107,23 +132,13 @@ void Defer(const Received& r) {
   if (s.deferred.size() == 1) SetPending(true);
 }
 
-// Reads one datagram from `fd`: false when none waits. *valid tells whether
-// it came from a process of this user and is well formed.
-bool ReadDatagram(int fd, Received* out, bool* valid) {
-  Packet buf[2];  // room to see an oversized datagram
-  iovec iov{buf, sizeof buf};
-  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(ucred)) + 64];
-  msghdr mh{};
-  mh.msg_iov = &iov;
-  mh.msg_iovlen = 1;
-  mh.msg_control = control;
-  mh.msg_controllen = sizeof control;
-  ssize_t n;
-  do {
-    n = recvmsg(fd, &mh, MSG_DONTWAIT | MSG_TRUNC | MSG_CMSG_CLOEXEC);
-  } while (n < 0 && errno == EINTR);
-  if (n < 0) return false;
-  *valid = false;
+uid_t OwnUid() {
+  static const uid_t uid = geteuid();
+  return uid;
+}
+
+// Checks a received datagram: from a process of this user and well formed.
+bool Accept(msghdr& mh, size_t size, const void* data, Received* out) {
   const ucred* cred = nullptr;
   for (cmsghdr* c = CMSG_FIRSTHDR(&mh); c; c = CMSG_NXTHDR(&mh, c)) {
     if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_CREDENTIALS && c->cmsg_len >= CMSG_LEN(sizeof(ucred))) {
@@ -135,13 +150,64 @@ bool ReadDatagram(int fd, Received* out, bool* valid) {
       for (size_t i = 0; i < count; ++i) close(fds[i]);
     }
   }
-  if (!cred || cred->uid != geteuid() || (mh.msg_flags & MSG_CTRUNC)) return true;
-  auto packet = ParsePacket(buf, static_cast<size_t>(n));
-  if (!packet) return true;
+  if (!cred || cred->uid != OwnUid() || (mh.msg_flags & MSG_CTRUNC)) return false;
+  auto packet = ParsePacket(data, size);
+  if (!packet) return false;
   out->packet = *packet;
   out->pid = cred->pid;
-  *valid = true;
   return true;
+}
+
+constexpr size_t kControlSize = CMSG_SPACE(sizeof(ucred)) + 64;
+
+// Reads one datagram from `fd`: false when none waits. *valid tells whether
+// it came from a process of this user and is well formed.
+bool ReadDatagram(int fd, Received* out, bool* valid) {
+  Packet buf[2];  // room to see an oversized datagram
+  iovec iov{buf, sizeof buf};
+  alignas(cmsghdr) char control[kControlSize];
+  msghdr mh{};
+  mh.msg_iov = &iov;
+  mh.msg_iovlen = 1;
+  mh.msg_control = control;
+  mh.msg_controllen = sizeof control;
+  ssize_t n;
+  do {
+    n = recvmsg(fd, &mh, MSG_DONTWAIT | MSG_TRUNC | MSG_CMSG_CLOEXEC);
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) return false;
+  *valid = Accept(mh, static_cast<size_t>(n), buf, out);
+  return true;
+}
+
+// Reads up to kBatch datagrams for window `h` with one call; the
+// well-formed messages go to *out. The number read, -1 when none waits.
+constexpr unsigned kBatch = 8;
+int ReadBatch(Hwnd h, int fd, std::vector<Received>* out) {
+  Packet bufs[kBatch][2];
+  alignas(cmsghdr) char controls[kBatch][kControlSize];
+  iovec iovs[kBatch];
+  mmsghdr mm[kBatch];
+  std::memset(mm, 0, sizeof mm);
+  for (unsigned i = 0; i < kBatch; ++i) {
+    iovs[i] = {bufs[i], sizeof bufs[i]};
+    mm[i].msg_hdr.msg_iov = &iovs[i];
+    mm[i].msg_hdr.msg_iovlen = 1;
+    mm[i].msg_hdr.msg_control = controls[i];
+    mm[i].msg_hdr.msg_controllen = kControlSize;
+  }
+  int n;
+  do {
+    n = recvmmsg(fd, mm, kBatch, MSG_DONTWAIT | MSG_TRUNC | MSG_CMSG_CLOEXEC, nullptr);
+  } while (n < 0 && errno == EINTR);
+  if (n <= 0) return -1;
+  for (int i = 0; i < n; ++i) {
+    Received r;
+    if (!Accept(mm[i].msg_hdr, mm[i].msg_len, bufs[i], &r)) continue;
+    if (r.packet.hwnd != h || static_cast<PacketKind>(r.packet.kind) == PacketKind::kReply) continue;
+    out->push_back(r);
+  }
+  return n;
 }
 
 // A well-formed message for window `h` from its socket; false when none waits.
@@ -237,7 +303,7 @@ std::shared_ptr<WindowOps> OpsOf(Hwnd h) {
   return it == S().windows.end() ? nullptr : it->second.ops;
 }
 
-bool RunOp(Hwnd h, WindowOp op, const int16_t rect[4]) {
+bool RunOp(Hwnd h, WindowOp op, const int16_t rect[4], bool repaint = true) {
   auto ops = OpsOf(h);
   if (!ops) return false;
   switch (op) {
@@ -250,7 +316,7 @@ bool RunOp(Hwnd h, WindowOp op, const int16_t rect[4]) {
     case WindowOp::kIsIconic:
       return ops->isIconic ? ops->isIconic() : false;
     case WindowOp::kMove:
-      if (ops->move) ops->move(rect[0], rect[1], rect[2], rect[3], true);
+      if (ops->move) ops->move(rect[0], rect[1], rect[2], rect[3], repaint);
       return true;
   }
   return false;
@@ -260,7 +326,7 @@ bool RunOp(Hwnd h, WindowOp op, const int16_t rect[4]) {
 bool HandleOwnerSide(const Received& r) {
   auto kind = static_cast<PacketKind>(r.packet.kind);
   if (kind == PacketKind::kRequest) {
-    RunOp(r.packet.hwnd, static_cast<WindowOp>(r.packet.msg), r.packet.rect);
+    RunOp(r.packet.hwnd, static_cast<WindowOp>(r.packet.msg), r.packet.rect, r.packet.wparam != 0);
     return true;
   }
   if (kind == PacketKind::kQuery) {
@@ -286,8 +352,9 @@ void Handle(const Received& r) {
   if (sent) SendReply(r, result, false);
 }
 
-// The next message for one of our windows, oldest first.
-bool NextIncoming(Received* out) {
+// The next message for one of our windows, oldest first. `drained` holds
+// the windows whose sockets were found empty since the caller began.
+bool NextIncoming(Received* out, std::set<Hwnd>* drained) {
   State& s = S();
   if (!s.deferred.empty()) {
     *out = s.deferred.front();
@@ -296,9 +363,20 @@ bool NextIncoming(Received* out) {
     return true;
   }
   std::vector<std::pair<Hwnd, int>> fds;
-  for (auto& [h, w] : s.windows) fds.emplace_back(h, w.fd);
+  for (auto& [h, w] : s.windows)
+    if (!drained->count(h)) fds.emplace_back(h, w.fd);
+  std::vector<Received> got;
   for (auto& [h, fd] : fds) {
-    if (S().windows.count(h) && ReadWindow(h, fd, out)) return true;
+    while (!drained->count(h) && S().windows.count(h)) {
+      got.clear();
+      int n = ReadBatch(h, fd, &got);
+      if (n < static_cast<int>(kBatch)) drained->insert(h);
+      if (got.empty()) continue;
+      // The rest go first in the queue, so a nested Dispatch keeps the order.
+      for (size_t i = 1; i < got.size(); ++i) Defer(got[i]);
+      *out = got[0];
+      return true;
+    }
   }
   return false;
 }
@@ -462,13 +540,13 @@ Hwnd DefaultSender() {
   return s.order.empty() ? 0 : s.order.front();
 }
 
-bool Request(Hwnd hwnd, WindowOp op, const int16_t* rect) {
+bool Request(Hwnd hwnd, WindowOp op, const int16_t* rect, bool repaint = true) {
   if (IsOwnWindow(hwnd)) {
     int16_t none[4] = {};
-    return RunOp(hwnd, op, rect ? rect : none);
+    return RunOp(hwnd, op, rect ? rect : none, repaint);
   }
   if (hwnd == 0) return false;
-  Packet p = MakePacket(PacketKind::kRequest, hwnd, static_cast<uint16_t>(op), 0, 0, DefaultSender());
+  Packet p = MakePacket(PacketKind::kRequest, hwnd, static_cast<uint16_t>(op), repaint ? 1 : 0, 0, DefaultSender());
   if (rect) std::memcpy(p.rect, rect, sizeof p.rect);
   return Deliver(EndpointPath(hwnd, nullptr), p);
 }
@@ -549,12 +627,7 @@ bool OpenIcon(Hwnd hwnd) { return Request(hwnd, WindowOp::kRestore, nullptr); }
 bool MoveWindow(Hwnd hwnd, int left, int top, int width, int height, bool repaint) {
   auto clamp16 = [](int v) { return static_cast<int16_t>(v < -32768 ? -32768 : v > 32767 ? 32767 : v); };
   int16_t rect[4] = {clamp16(left), clamp16(top), clamp16(width), clamp16(height)};
-  if (IsOwnWindow(hwnd)) {
-    auto ops = OpsOf(hwnd);
-    if (ops && ops->move) ops->move(rect[0], rect[1], rect[2], rect[3], repaint);
-    return true;
-  }
-  return Request(hwnd, WindowOp::kMove, rect);
+  return Request(hwnd, WindowOp::kMove, rect, repaint);
 }
 
 bool IsIconic(Hwnd hwnd, std::chrono::milliseconds timeout) {
@@ -570,9 +643,10 @@ int EventFd() { return EnsureEpoll() ? S().epoll : -1; }
 int Dispatch() {
   int handled = 0;
   // Bounded, so that a flood cannot keep the caller's event loop from running.
+  std::set<Hwnd> drained;
   for (int i = 0; i < 256; ++i) {
     Received r;
-    if (!NextIncoming(&r)) break;
+    if (!NextIncoming(&r, &drained)) break;
     Handle(r);
     ++handled;
   }
@@ -581,7 +655,8 @@ int Dispatch() {
 
 bool Receive(Incoming* in) {
   Received r;
-  while (NextIncoming(&r)) {
+  std::set<Hwnd> drained;
+  while (NextIncoming(&r, &drained)) {
     if (HandleOwnerSide(r)) continue;
     in->message = ToMessage(r);
     in->serial = r.packet.serial;

@@ -18,6 +18,18 @@
 namespace quill::user {
 
 inline constexpr uint16_t WM_USER = 0x0400;
+// The suite's own messages between its programs.
+inline constexpr uint16_t WM_RESTORECONTROLLER = WM_USER;
+inline constexpr uint16_t WM_TOOLCOMMAND = WM_USER + 1;
+inline constexpr uint16_t WM_FORMULAENTERED = WM_USER + 259;
+
+// lParam of WM_TOOLCOMMAND: the sender's window in the low word, its tool id
+// in the high word (read back from the high word's low byte).
+constexpr uint32_t ToolCommandLParam(Hwnd sender_wnd, uint8_t tool_id) {
+  return (static_cast<uint32_t>(tool_id) << 16) | sender_wnd;
+}
+constexpr Hwnd LParamSenderWnd(uint32_t lparam) { return static_cast<Hwnd>(lparam & 0xFFFF); }
+constexpr uint8_t LParamToolId(uint32_t lparam) { return static_cast<uint8_t>((lparam >> 16) & 0xFF); }
 
 struct Message {
   Hwnd hwnd = 0;      // the window it is for

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -110,6 +111,24 @@ TEST_F(MessagesTest, TwoProgramsSendingToEachOtherGoOn) {
   EXPECT_EQ(nested_answer, 8);
   auto lines = WaitLines(p.log, 4);
   EXPECT_NE(std::find(lines.begin(), lines.end(), "answer 0 99"), lines.end()) << ::testing::PrintToString(lines);
+}
+
+TEST_F(MessagesTest, PostsArrivingDuringSendMessageWaitForDispatchInOrder) {
+  Peer p = StartPeer("tool", "answer");
+  std::vector<uint16_t> got;
+  Hwnd me = Own([&](const Message& m) {
+    got.push_back(m.msg);
+    return 0;
+  });
+  // The peer posts 21, 22, 23 to us before it answers.
+  SendResult r = SendMessage(p.hwnd, 106, 0, me, 5000ms);
+  ASSERT_TRUE(r.answered());
+  EXPECT_TRUE(got.empty());
+  pollfd pfd{EventFd(), POLLIN, 0};
+  EXPECT_EQ(poll(&pfd, 1, 0), 1);  // they wait, and the descriptor says so
+  EXPECT_EQ(Dispatch(), 3);
+  EXPECT_EQ(got, (std::vector<uint16_t>{21, 22, 23}));
+  EXPECT_EQ(poll(&pfd, 1, 0), 0);
 }
 
 TEST_F(MessagesTest, KilledProgramsHandleIsNotLiveNorGivenOut) {
@@ -227,14 +246,16 @@ TEST_F(MessagesTest, OwnerCarriesOutRequestsOnItsWindow) {
   EXPECT_TRUE(OpenIcon(p.hwnd));
   EXPECT_TRUE(BringWindowToTop(p.hwnd));
   EXPECT_TRUE(MoveWindow(p.hwnd, 1, -2, 300, 200, true));
+  EXPECT_TRUE(MoveWindow(p.hwnd, 0, 0, 40000, 5, false));
   EXPECT_TRUE(PostMessage(p.hwnd, 4, 1, 0));
   EXPECT_TRUE(IsIconic(p.hwnd));
   Flush(p);
   auto lines = Lines(p.log);
-  ASSERT_EQ(lines.size(), 5u) << ::testing::PrintToString(lines);
+  ASSERT_EQ(lines.size(), 6u) << ::testing::PrintToString(lines);
   EXPECT_EQ(lines[0], "op restore");
   EXPECT_EQ(lines[1], "op top");
-  EXPECT_EQ(lines[2], "op move 1 -2 300 200");
+  EXPECT_EQ(lines[2], "op move 1 -2 300 200 repaint");
+  EXPECT_EQ(lines[3], "op move 0 0 32767 5");  // sizes are 16-bit, as the window system's were
 
   Peer hang = StartPeer("hang", "hang");
   auto t0 = Clock::now();
@@ -253,6 +274,54 @@ TEST_F(MessagesTest, PostToAHungWindowFailsOnceItsQueueIsFull) {
   EXPECT_GT(posted, 0);
   EXPECT_LT(posted, 10000);
   EXPECT_LT(Clock::now() - t0, 10s);
+}
+
+}  // namespace
+
+namespace {
+
+// A child made with fork() has the parent's descriptors; it must not take the
+// parent's messages, and its own windows are its own.
+TEST_F(MessagesTest, ForkedChildNeitherTakesTheParentsMessagesNorSharesItsQueue) {
+  int parent_got = 0;
+  Hwnd a = Own([&](const Message& m) {
+    if (m.msg == 5) ++parent_got;
+    return 0;
+  });
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  pid_t child = fork();
+  if (child == 0) {
+    int child_got = 0;
+    Hwnd b = RegisterWindow([&](const Message& m) {
+      if (m.msg == 6) ++child_got;
+      return 0;
+    });
+    if (b == 0 || IsOwnWindow(a)) _exit(10);
+    (void)!write(ready[1], &b, sizeof b);
+    auto end = Clock::now() + 500ms;
+    while (Clock::now() < end) {
+      pollfd p{EventFd(), POLLIN, 0};
+      poll(&p, 1, 20);
+      Dispatch();
+    }
+    _exit(child_got == 10 ? 0 : 11);
+  }
+  children_.push_back(child);
+  close(ready[1]);
+  Hwnd b = 0;
+  ASSERT_EQ(read(ready[0], &b, sizeof b), static_cast<ssize_t>(sizeof b));
+  close(ready[0]);
+  for (int i = 0; i < 20; ++i) ASSERT_TRUE(PostMessage(a, 5, 0, 0));
+  for (int i = 0; i < 10; ++i) ASSERT_TRUE(PostMessage(b, 6, 0, 0));
+  auto end = Clock::now() + 5s;
+  while (parent_got < 20 && Clock::now() < end) {
+    pollfd p{EventFd(), POLLIN, 0};
+    poll(&p, 1, 20);
+    Dispatch();
+  }
+  EXPECT_EQ(parent_got, 20);
+  EXPECT_EQ(Wait(child), 0);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 // 100 post msg wParam to window lParam; 101 ask IsIconic(lParam) and post the
 // answer back as msg 12; 102 MoveWindow(lParam, 10, 20, 300, 200);
 // 103 OpenIcon(lParam); 104 BringWindowToTop(lParam);
-// 105 SendMessage(lParam, wParam) and log the answer.
+// 105 SendMessage(lParam, wParam) and log the answer; 106 post 21, 22, 23 to lParam.
 // A sent message is answered with wParam + 1.
 #include <fcntl.h>
 #include <poll.h>
@@ -55,6 +55,9 @@ int32_t Handle(const Message& m) {
     case 102: MoveWindow(target, 10, 20, 300, 200, true); break;
     case 103: OpenIcon(target); break;
     case 104: BringWindowToTop(target); break;
+    case 106:
+      for (uint16_t code : {21, 22, 23}) PostMessage(target, code, 0, 0);
+      break;
     case 105: {
       SendResult r = SendMessage(target, m.wParam, 0, 0, std::chrono::milliseconds(5000));
       Log("answer " + std::to_string(static_cast<int>(r.status)) + " " + std::to_string(r.result));
@@ -98,8 +101,9 @@ int main(int argc, char** argv) {
   ops.bringToTop = [] { Log("op top"); };
   ops.restore = [] { Log("op restore"); };
   ops.isIconic = [] { return iconic; };
-  ops.move = [](int l, int t, int w, int h, bool) {
-    Log("op move " + std::to_string(l) + " " + std::to_string(t) + " " + std::to_string(w) + " " + std::to_string(h));
+  ops.move = [](int l, int t, int w, int h, bool repaint) {
+    Log("op move " + std::to_string(l) + " " + std::to_string(t) + " " + std::to_string(w) + " " + std::to_string(h) +
+        (repaint ? " repaint" : ""));
   };
   SetWindowOps(own, ops);
   std::string ready = std::string(argv[1]) + ".ready";

@@ -1,0 +1,274 @@
+#include "lexpool/collection/TextCollection.h"
+
+#include <cstring>
+
+#include "lexpool/settings/Settings.h"
+
+namespace quill::lexpool {
+
+namespace {
+
+inline unsigned char FoldAz(unsigned char c) { return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 32) : c; }
+
+inline uint32_t Mix(uint32_t h, uint32_t v) {
+  h ^= v;
+  h *= 16777619u;
+  return h;
+}
+
+uint32_t TextKeyHash(int32_t size, uint16_t dir, const char* name) {
+  uint32_t h = 2166136261u;
+  uint32_t u = static_cast<uint32_t>(size);
+  for (int i = 0; i < 4; ++i) h = Mix(h, (u >> (8 * i)) & 0xffu);
+  h = Mix(h, dir & 0xffu);
+  h = Mix(h, dir >> 8);
+  return HashFolded(name, h);
+}
+
+inline int32_t Saturate32(int64_t v) {
+  if (v > INT32_MAX) return INT32_MAX;
+  if (v < INT32_MIN) return INT32_MIN;
+  return static_cast<int32_t>(v);
+}
+
+}  // namespace
+
+bool SameNameFolded(const char* a, const char* b) {
+  auto* x = reinterpret_cast<const unsigned char*>(a);
+  auto* y = reinterpret_cast<const unsigned char*>(b);
+  for (;; ++x, ++y) {
+    if (FoldAz(*x) != FoldAz(*y)) return false;
+    if (*x == 0) return true;
+  }
+}
+
+uint32_t HashFolded(const char* s, uint32_t seed) {
+  uint32_t h = seed;
+  for (auto* p = reinterpret_cast<const unsigned char*>(s); *p; ++p) h = Mix(h, FoldAz(*p));
+  // Final avalanche, so the low bits that pick the slot depend on every byte.
+  h ^= h >> 16;
+  h *= 0x85ebca6bu;
+  h ^= h >> 13;
+  h *= 0xc2b2ae35u;
+  h ^= h >> 16;
+  return h;
+}
+
+// ---- TCollIndex
+
+bool TCollIndex::Reserve(ArenaId arena, int32_t needed) {
+  int64_t want = int64_t{needed} * 2;
+  if (Capacity >= want && Capacity > 0) return true;
+  int64_t cap = Capacity > 0 ? Capacity : 64;
+  while (cap < want) cap *= 2;
+  auto* slots = static_cast<TIndexSlot*>(ArenaAlloc(arena, sizeof(TIndexSlot) * static_cast<std::size_t>(cap)));
+  if (!slots) return false;
+  std::memset(static_cast<void*>(slots), 0, sizeof(TIndexSlot) * static_cast<std::size_t>(cap));
+  // Each key is indexed once, so the order of re-insertion is free.
+  uint32_t mask = static_cast<uint32_t>(cap) - 1;
+  for (int32_t i = 0; i < Capacity; ++i) {
+    const TIndexSlot& s = Slots[i];
+    if (s.Entry == 0) continue;
+    uint32_t j = s.Hash & mask;
+    while (slots[j].Entry != 0) j = (j + 1) & mask;
+    slots[j] = s;
+  }
+  ArenaFree(arena, Slots);
+  Slots = slots;
+  Capacity = static_cast<int32_t>(cap);
+  return true;
+}
+
+void TCollIndex::Insert(uint32_t hash, int32_t entry) {
+  uint32_t mask = static_cast<uint32_t>(Capacity) - 1;
+  uint32_t i = hash & mask;
+  while (Slots[i].Entry != 0) i = (i + 1) & mask;
+  Slots[i].Hash = hash;
+  Slots[i].Entry = entry;
+  ++Used;
+}
+
+void TCollIndex::Free(ArenaId arena) {
+  ArenaFree(arena, Slots);
+  Init();
+}
+
+// ---- TFileDetailsHolder
+
+TFileDetailsHolder* TFileDetailsHolder::Create(ArenaId arena, const TFileDetails& details) {
+  auto* h = static_cast<TFileDetailsHolder*>(ArenaAlloc(arena, sizeof(TFileDetailsHolder)));
+  if (!h) return nullptr;
+  std::memset(static_cast<void*>(h), 0, sizeof(TFileDetailsHolder));
+  h->Arena = arena;
+  if (details.ShortName != nullptr) {
+    h->Name = ArenaStrDup(arena, details.ShortName);
+    if (!h->Name) {
+      ArenaFree(arena, h);
+      return nullptr;
+    }
+  }
+  h->Size = details.FileSize;
+  h->Dir = details.DirNum;
+  h->Details.FileWords = details.FileWords;
+  h->Refresh();
+  return h;
+}
+
+void TFileDetailsHolder::Refresh() {
+  Details.FileSize = Size;
+  Details.DirNum = Dir;
+  Details.ShortName = Name;
+}
+
+void TFileDetailsHolder::Release() {
+  ArenaId arena = Arena;
+  ArenaFree(arena, Name);
+  Name = nullptr;
+  Details.ShortName = nullptr;
+  ArenaFree(arena, this);
+}
+
+// ---- TFileDetailsHolderList
+
+TFileDetailsHolderList* TFileDetailsHolderList::Create(ArenaId arena) {
+  auto* list = static_cast<TFileDetailsHolderList*>(ArenaAlloc(arena, sizeof(TFileDetailsHolderList)));
+  if (!list) return nullptr;
+  std::memset(static_cast<void*>(list), 0, sizeof(TFileDetailsHolderList));
+  list->Arena = arena;
+  list->Index.Init();
+  return list;
+}
+
+bool TFileDetailsHolderList::AddDetails(const TFileDetails& details) {
+  if (Count >= kMaxTexts) return false;
+  if (!Grow(Count + 1) || !Index.Reserve(Arena, Count + 1)) return false;
+  TFileDetailsHolder* h = TFileDetailsHolder::Create(Arena, details);
+  if (!h) return false;
+  int32_t at = Add(h);  // cannot fail after Grow
+  if (h->Name != nullptr && h->Name[0] != 0) {
+    uint32_t hash = TextKeyHash(h->Size, h->Dir, h->Name);
+    // Only the first of equal entries is indexed: it is the one look-ups answer.
+    if (Index.Find(hash, [&](int32_t e) {
+          const TFileDetailsHolder* o = Items[e - 1];
+          return o->Size == h->Size && o->Dir == h->Dir && SameNameFolded(o->Name, h->Name);
+        }) == 0)
+      Index.Insert(hash, at + 1);
+  }
+  return true;
+}
+
+int32_t TFileDetailsHolderList::Find(int32_t size, uint16_t dir, const char* name) const {
+  if (name == nullptr || name[0] == 0) return 0;
+  return Index.Find(TextKeyHash(size, dir, name), [&](int32_t e) {
+    const TFileDetailsHolder* o = Items[e - 1];
+    return o->Size == size && o->Dir == dir && o->Name != nullptr && SameNameFolded(o->Name, name);
+  });
+}
+
+void TFileDetailsHolderList::ReleaseAll() {
+  for (int32_t i = 0; i < Count; ++i)
+    if (Items[i]) Items[i]->Release();
+  ArenaId arena = Arena;
+  Index.Free(arena);
+  Clear();
+  ArenaFree(arena, this);
+}
+
+// ---- TDir_Info_List
+
+TDir_Info_List* TDir_Info_List::Create(ArenaId arena) {
+  auto* list = static_cast<TDir_Info_List*>(ArenaAlloc(arena, sizeof(TDir_Info_List)));
+  if (!list) return nullptr;
+  std::memset(static_cast<void*>(list), 0, sizeof(TDir_Info_List));
+  list->Arena = arena;
+  list->Index.Init();
+  return list;
+}
+
+int32_t TDir_Info_List::Find(const char* dir) const {
+  if (dir == nullptr || dir[0] == 0) return 0;
+  return Index.Find(HashFolded(dir, 2166136261u), [&](int32_t e) {
+    const TPCharHolder* o = Items[e - 1];
+    return o && o->Text && SameNameFolded(o->Text, dir);
+  });
+}
+
+bool TDir_Info_List::AddDir(const char* dir) {
+  if (dir == nullptr || dir[0] == 0 || Count >= kMaxTexts || Find(dir) != 0) return false;
+  if (!Grow(Count + 1) || !Index.Reserve(Arena, Count + 1)) return false;
+  TPCharHolder* h = TPCharHolder::CreateCopy(Arena, dir);
+  if (!h) return false;
+  int32_t at = Add(h);
+  Index.Insert(HashFolded(h->Text, 2166136261u), at + 1);
+  return true;
+}
+
+void TDir_Info_List::ReleaseAll() {
+  for (int32_t i = 0; i < Count; ++i)
+    if (Items[i]) Items[i]->Release();
+  ArenaId arena = Arena;
+  Index.Free(arena);
+  Clear();
+  ArenaFree(arena, this);
+}
+
+// ---- the store's collections
+
+bool IsAcceptableShortName(const char* name) {
+  if (name == nullptr || name[0] == 0) return false;
+  if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) return false;
+  return std::strpbrk(name, "\\/:") == nullptr;
+}
+
+void ReleaseTextCollections(TStoreState& s) {
+  TTextCollectionState& c = s.TextCollection;
+  if (c.Texts) c.Texts->ReleaseAll();
+  c.Texts = nullptr;
+  if (c.Dirs) c.Dirs->ReleaseAll();
+  c.Dirs = nullptr;
+}
+
+void ClearTextCollections(TStoreState& s) {
+  ReleaseTextCollections(s);
+  s.TextCollection.TotalBytesSum = 0;
+  s.TotalBytes = 0;
+}
+
+void InitTextCollections(TStoreState& s) {
+  ClearTextCollections(s);
+  TTextCollectionState& c = s.TextCollection;
+  c.Texts = TFileDetailsHolderList::Create(ArenaId::Store);
+  c.Dirs = TDir_Info_List::Create(ArenaId::Store);
+  if (!c.Texts || !c.Dirs) ReleaseTextCollections(s);  // both or neither
+}
+
+bool AddText(TStoreState& s, const TFileDetails& details) {
+  TTextCollectionState& c = s.TextCollection;
+  if (!c.Texts || !c.Dirs) return false;
+  if (details.DirNum < 1 || details.DirNum > c.Dirs->Count) return false;
+  if (!IsAcceptableShortName(details.ShortName)) return false;
+  if (!c.Texts->AddDetails(details)) return false;
+  // A value set through SETTOTALBYTES is where the sum goes on from.
+  if (s.TotalBytes != Saturate32(c.TotalBytesSum)) c.TotalBytesSum = s.TotalBytes;
+  c.TotalBytesSum += details.FileSize;
+  s.TotalBytes = Saturate32(c.TotalBytesSum);
+  return true;
+}
+
+bool FullFileName(const TStoreState& s, int32_t n, char* buffer) {
+  const TTextCollectionState& c = s.TextCollection;
+  if (!c.Texts) return false;
+  const TFileDetailsHolder* h = c.Texts->Entry(n);
+  if (!h || !h->Name || !c.Dirs) return false;
+  const char* dir = c.Dirs->Name(h->Dir);
+  if (!dir) return false;
+  std::size_t dl = std::strlen(dir);
+  std::size_t nl = std::strlen(h->Name);
+  if (dl > kMaxFullName || nl > kMaxFullName - dl) return false;
+  std::memcpy(buffer, dir, dl);
+  std::memcpy(buffer + dl, h->Name, nl);
+  buffer[dl + nl] = 0;
+  return true;
+}
+
+}  // namespace quill::lexpool
