@@ -47,17 +47,18 @@ std::optional<profile::ProfileFile> OpenDefaults(const std::string& path) {
   return file;
 }
 
-// The colours of the store with the file's items, readable where neither
-// gives a colour, into the store and the Colours page's working copy.
+// The colours of the store, items left black on black started from their
+// built-in colours, with the file's items over them: into the store and the
+// Colours page's working copy.
 void ReadColours(const profile::ProfileFile* file) {
   DefaultColoursCopy = *GETDEFAULTCOLOURS();
+  MakeColoursReadable(DefaultColoursCopy);
+  WorkingColoursFrom(DefaultColoursCopy);
   if (file) {
     DefaultsSection colours(*file, DefaultsName(sColours));
     for (int i = 0; i < kColourItemCount; ++i)
       TextToColours(DefaultColoursCopy, uint8_t(i), colours.Value(uint16_t(sFirstColourItem + i)).value_or(""));
   }
-  MakeColoursReadable(DefaultColoursCopy);
-  WorkingColoursFrom(DefaultColoursCopy);
   SETDEFAULTCOLOURS(&DefaultColoursCopy);
 }
 
