@@ -96,16 +96,16 @@ void TCollIndex::Free(ArenaId arena) {
 // ---- TFileDetailsHolder
 
 TFileDetailsHolder* TFileDetailsHolder::Create(ArenaId arena, const TFileDetails& details) {
-  auto* h = static_cast<TFileDetailsHolder*>(ArenaAlloc(arena, sizeof(TFileDetailsHolder)));
+  // One block: the holder, then its copy of the name.
+  const char* name = details.ShortName;
+  std::size_t n = name ? std::strlen(name) + 1 : 0;
+  auto* h = static_cast<TFileDetailsHolder*>(ArenaAlloc(arena, sizeof(TFileDetailsHolder) + n));
   if (!h) return nullptr;
   std::memset(static_cast<void*>(h), 0, sizeof(TFileDetailsHolder));
   h->Arena = arena;
-  if (details.ShortName != nullptr) {
-    h->Name = ArenaStrDup(arena, details.ShortName);
-    if (!h->Name) {
-      ArenaFree(arena, h);
-      return nullptr;
-    }
+  if (name) {
+    h->Name = reinterpret_cast<char*>(h) + sizeof(TFileDetailsHolder);
+    std::memcpy(h->Name, name, n);
   }
   h->Size = details.FileSize;
   h->Dir = details.DirNum;
@@ -121,11 +121,9 @@ void TFileDetailsHolder::Refresh() {
 }
 
 void TFileDetailsHolder::Release() {
-  ArenaId arena = Arena;
-  ArenaFree(arena, Name);
   Name = nullptr;
   Details.ShortName = nullptr;
-  ArenaFree(arena, this);
+  ArenaFree(Arena, this);  // the name copy goes with it
 }
 
 // ---- TFileDetailsHolderList

@@ -68,9 +68,9 @@ static_assert(std::is_trivially_copyable_v<TCollIndex>);
 // holder's own copies of the size, directory number and name are what the
 // library answers, looks up and frees.
 //
-// Linux layout (40 bytes):
+// Linux layout (40 bytes, then the name copy in the same block):
 //   offset  0  Details  TFileDetails (18 bytes, packed)
-//   offset 24  Name     char*    the holder's own copy of the name
+//   offset 24  Name     char*    the holder's own copy of the name (offset 40), or nil
 //   offset 32  Size     int32_t
 //   offset 36  Dir      uint16_t
 //   offset 38  Arena    uint8_t  ArenaId of the holder and its name
@@ -82,11 +82,11 @@ struct TFileDetailsHolder {
   ArenaId Arena;
 
   // A holder of a copy of Details with a fresh copy of its name (a nil name
-  // stays nil); nullptr when out of memory.
+  // stays nil), in one block; nullptr when out of memory.
   static TFileDetailsHolder* Create(ArenaId arena, const TFileDetails& details);
   // Puts the holder's own size, directory and name back into Details.
   void Refresh();
-  // Frees the holder's own name copy (never Details.ShortName), then the holder.
+  // Frees the holder with its own name copy (never Details.ShortName).
   void Release();
 };
 

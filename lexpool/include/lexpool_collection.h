@@ -1,6 +1,6 @@
-/*
- * lexpool_collection.h: the text collection of liblexpool.so, the texts the
- * user chose and their directories, one collection for the whole suite.
+/* lexpool_collection.h: the text collection of liblexpool.so (included by
+ * lexpool.h): the texts the user chose and their directories, one
+ * collection for the whole suite.
  *
  * Entry N and directory N are 1-based. Both collections hold at most 16368
  * entries; both are absent until INITTEXTCOLLECTIONS. Names are compared

@@ -36,6 +36,8 @@
 
 #include <stdint.h>
 
+#include "lexpool.h"
+
 /* Loads stop list List (0..2) from its file: the entry count, 3006 or 3093;
    0 for another List. The list's switch stays as it is. */
 LEXPOOL_API int16_t N_STOPWORDS(uint8_t List);  /* 131 */

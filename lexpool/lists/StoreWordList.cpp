@@ -76,16 +76,19 @@ bool ContainsEntry(const TStoreWordList& w, const char* s) {
 }
 
 void DropList(TStoreWordList& w) {
-  if (w.List) {
-    for (int32_t i = 0; i < w.List->Count; ++i) {
-      void* item = w.List->Items[i];
-      if (item && !InPool(w, item)) static_cast<TPCharHolder*>(item)->Release();
-    }
-    w.List->Free();
-  }
-  StoreFree(w.Pool);
-  StoreFree(w.Index);
+  // The list is absent before anything is freed, so a program that dies in
+  // here leaves no reference to a freed block.
+  const TStoreWordList old = w;
   w = TStoreWordList{};
+  if (old.List) {
+    for (int32_t i = 0; i < old.List->Count; ++i) {
+      void* item = old.List->Items[i];
+      if (item && !InPool(old, item)) static_cast<TPCharHolder*>(item)->Release();
+    }
+    old.List->Free();
+  }
+  StoreFree(old.Pool);
+  StoreFree(old.Index);
 }
 
 bool PutList(TStoreWordList& w, const char* const* entries, std::size_t count) {

@@ -2,11 +2,13 @@
 
 #include <QCoreApplication>
 
+#include "platform/qt/ModalStack.h"
 #include "platform/user/Messages.h"
 
 namespace quill::qt {
 
 MessagePump::MessagePump(QObject* parent) : QObject(parent) {
+  TrackModalWindows();
   int fd = user::EventFd();
   if (fd < 0) return;
   notifier_ = new QSocketNotifier(fd, QSocketNotifier::Read, this);

@@ -22,7 +22,8 @@ class MessagePump : public QObject {
   QSocketNotifier* notifier_ = nullptr;
 };
 
-// The program's one pump, made on first use (after QApplication exists).
+// The program's one pump, made on first use (after QApplication exists); it
+// also starts TrackModalWindows.
 MessagePump& InstallMessagePump();
 
 }  // namespace quill::qt

@@ -1,5 +1,7 @@
 #include "platform/qt/ModalStack.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QPointer>
 #include <algorithm>
 #include <vector>
@@ -20,10 +22,41 @@ QPointer<QWidget>& Main() {
 // Forgets windows deleted while open.
 void Prune() { std::erase_if(Stack(), [](const QPointer<QWidget>& w) { return w.isNull(); }); }
 
+bool OnStack(QWidget* w) {
+  return std::any_of(Stack().begin(), Stack().end(), [w](const QPointer<QWidget>& p) { return p.data() == w; });
+}
+
+class ModalTracker : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* object, QEvent* event) override {
+    QEvent::Type type = event->type();
+    if (type != QEvent::Show && type != QEvent::Hide) return false;
+    if (!object->isWidgetType()) return false;
+    auto* w = static_cast<QWidget*>(object);
+    if (!w->isWindow()) return false;
+    if (type == QEvent::Show) {
+      if (w->isModal() && !OnStack(w)) Stack().emplace_back(w);
+    } else if (!event->spontaneous()) {  // not when the window system only minimises it
+      std::erase_if(Stack(), [w](const QPointer<QWidget>& p) { return p.data() == w; });
+    }
+    return false;
+  }
+};
+
 }  // namespace
 
+void TrackModalWindows() {
+  static ModalTracker* tracker = nullptr;
+  if (tracker || !qApp) return;
+  tracker = new ModalTracker(qApp);
+  qApp->installEventFilter(tracker);
+}
+
 int ExecModal(QDialog& dialog) {
-  Stack().emplace_back(&dialog);
+  if (!OnStack(&dialog)) Stack().emplace_back(&dialog);
   QPointer<QWidget> self(&dialog);
   struct Pop {
     QPointer<QWidget> self;

@@ -12,6 +12,11 @@ namespace quill::qt {
 // Runs dialog.exec() with the dialog on the stack; its result.
 int ExecModal(QDialog& dialog);
 
+// Also puts on the stack every modal window that the program shows some
+// other way (QDialog::open, a QMessageBox's own exec), while it is shown.
+// Idempotent; needs the QApplication.
+void TrackModalWindows();
+
 void SetMainWindow(QWidget* window);
 QWidget* MainWindow();
 

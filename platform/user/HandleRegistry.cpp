@@ -103,20 +103,24 @@ class LockedRegistry {
 
 // RuntimeFolder()/<suite>. for the paths of every message: the folder is
 // checked once for each value of the variables that name it.
+// (Never destroyed: windows are given up from an exit handler.)
 static std::string SuitePrefix(std::string* error) {
-  static std::string last_xdg, last_suite, prefix;
-  static bool known = false;
+  struct Cache {
+    std::string xdg, suite, prefix;
+    bool known = false;
+  };
+  static Cache* cache = new Cache;
   const char* xdg = std::getenv("XDG_RUNTIME_DIR");
   const char* suite = std::getenv("QUILLARET_SUITE");
   std::string x = xdg ? xdg : "", su = suite ? suite : "";
-  if (known && x == last_xdg && su == last_suite) return prefix;
+  if (cache->known && x == cache->xdg && su == cache->suite) return cache->prefix;
   std::string folder = runtime::RuntimeFolder(error);
   if (folder.empty()) return {};
-  last_xdg = x;
-  last_suite = su;
-  prefix = folder + "/" + runtime::SuiteName() + ".";
-  known = true;
-  return prefix;
+  cache->xdg = x;
+  cache->suite = su;
+  cache->prefix = folder + "/" + runtime::SuiteName() + ".";
+  cache->known = true;
+  return cache->prefix;
 }
 
 std::string EndpointPath(Hwnd hwnd, std::string* error) {

@@ -4,6 +4,7 @@
 #include <pthread.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
+#include <sys/random.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -43,6 +44,12 @@ constexpr size_t kMaxDeferred = 4096;
 constexpr size_t kMaxCachedSockets = 64;
 constexpr uint16_t kReplyWindowGone = 1;  // wparam of a reply: the window had gone
 
+uint32_t RandomSerial() {
+  uint32_t v = 0;
+  if (getrandom(&v, sizeof v, GRND_NONBLOCK) != sizeof v) v = static_cast<uint32_t>(getpid()) * 2654435761u;
+  return v == 0 ? 1 : v;
+}
+
 struct State {
   int epoll = -1;
   int pending = -1;  // eventfd, readable while `deferred` holds messages
@@ -52,7 +59,7 @@ struct State {
   int reply_fd = -1;
   pid_t reply_pid = 0;
   std::string reply_path;
-  uint32_t next_serial = 1;
+  uint32_t next_serial = RandomSerial();  // so a reply meant for a dead process with our pid rarely matches
   std::set<uint32_t> waiting;
   std::map<uint32_t, Packet> stash;  // replies for outer SendMessage calls
   std::unordered_map<std::string, int> connected;  // path -> connected socket
@@ -110,6 +117,16 @@ bool EnsureEpoll() {
   ev.events = EPOLLIN;
   ev.data.u64 = 0;
   epoll_ctl(s.epoll, EPOLL_CTL_ADD, s.pending, &ev);
+  static bool cleanup_registered = false;
+  if (!cleanup_registered) {
+    cleanup_registered = true;
+    // A program that ends normally gives its windows up, as its windows are destroyed.
+    atexit([] {
+      std::vector<Hwnd> left;
+      for (auto& [h, w] : S().windows) left.push_back(h);
+      for (Hwnd h : left) UnregisterWindow(h);
+    });
+  }
   return true;
 }
 
@@ -140,17 +157,21 @@ uid_t OwnUid() {
 // Checks a received datagram: from a process of this user and well formed.
 bool Accept(msghdr& mh, size_t size, const void* data, Received* out) {
   const ucred* cred = nullptr;
+  bool extra = false;
   for (cmsghdr* c = CMSG_FIRSTHDR(&mh); c; c = CMSG_NXTHDR(&mh, c)) {
     if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_CREDENTIALS && c->cmsg_len >= CMSG_LEN(sizeof(ucred))) {
       cred = reinterpret_cast<const ucred*>(CMSG_DATA(c));
-    } else if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_RIGHTS) {
-      // Nobody hands us descriptors: close what came.
-      size_t count = (c->cmsg_len - CMSG_LEN(0)) / sizeof(int);
-      const int* fds = reinterpret_cast<const int*>(CMSG_DATA(c));
-      for (size_t i = 0; i < count; ++i) close(fds[i]);
+    } else {
+      extra = true;
+      if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_RIGHTS) {
+        // Messages carry no descriptors: close what came with one.
+        size_t count = (c->cmsg_len - CMSG_LEN(0)) / sizeof(int);
+        const int* fds = reinterpret_cast<const int*>(CMSG_DATA(c));
+        for (size_t i = 0; i < count; ++i) close(fds[i]);
+      }
     }
   }
-  if (!cred || cred->uid != OwnUid() || (mh.msg_flags & MSG_CTRUNC)) return false;
+  if (extra || !cred || cred->uid != OwnUid() || (mh.msg_flags & MSG_CTRUNC)) return false;
   auto packet = ParsePacket(data, size);
   if (!packet) return false;
   out->packet = *packet;
@@ -512,13 +533,14 @@ SendResult Exchange(Hwnd hwnd, Packet p, std::chrono::milliseconds timeout) {
     pfds.push_back({s.reply_fd, POLLIN, 0});
     pfds.push_back({pidfd.fd, POLLIN, 0});
     for (auto& [h, w] : s.windows) pfds.push_back({w.fd, POLLIN, 0});
-    // Without a pidfd, look at the owner's socket every 50 ms.
+    // A window that its living owner closed drops the messages queued for
+    // it unanswered, so its socket is looked at every 50 ms too.
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count() + 1;
-    if (pidfd.fd < 0 && left > 50) left = 50;
+    if (left > 50) left = 50;
     int n = poll(pfds.data(), pfds.size(), static_cast<int>(left));
     if (n < 0 && errno != EINTR) return gone;
     if (n <= 0) {
-      if (pidfd.fd < 0 && !EndpointIsLive(hwnd)) {
+      if (!EndpointIsLive(hwnd)) {
         TakeReplies(owner);
         if (!s.stash.count(p.serial)) return gone;
       }

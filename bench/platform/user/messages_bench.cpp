@@ -24,7 +24,8 @@ namespace {
 double raw_one_way_ns = 0;
 double post_one_way_ns = 0;
 
-void Keep(double* best, double ns) {
+void Keep(double* best, double ns, benchmark::IterationCount iterations) {
+  if (iterations < 1000) return;  // the library's trial runs
   if (*best == 0 || ns < *best) *best = ns;
 }
 
@@ -53,7 +54,7 @@ void RawPing(benchmark::State& state) {
   }
   double ns = std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
   double one_way = ns / static_cast<double>(state.iterations()) / 2;
-  Keep(&raw_one_way_ns, one_way);
+  Keep(&raw_one_way_ns, one_way, state.iterations());
   state.counters["one_way_us"] = one_way / 1000;
   close(sv[0]);
   kill(child, SIGKILL);  // a datagram socket sees no end of file
@@ -109,7 +110,7 @@ void PostPing(benchmark::State& state) {
   }
   double ns = std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
   double one_way = ns / static_cast<double>(state.iterations()) / 2;
-  Keep(&post_one_way_ns, one_way);
+  Keep(&post_one_way_ns, one_way, state.iterations());
   state.counters["one_way_us"] = one_way / 1000;
   PostMessage(peer, 1, 0, 0);
   waitpid(child, nullptr, 0);

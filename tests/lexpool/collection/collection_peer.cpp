@@ -4,6 +4,7 @@
 //   words N W         writes W into FileWords of text N's live record
 //   fullname N        asks for text N's full name and prints it
 //   add DIR NAME SIZE adds a directory and a text
+//   num DIR NAME SIZE prints the directory's number and the text's number
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -34,6 +35,12 @@ int main(int argc, char** argv) {
     d.DirNum = static_cast<uint16_t>(GETTEXTDIRNUM(argv[2]));
     d.ShortName = argv[3];
     if (!ADDTOTEXTNAMECOLLECTION(&d)) return 4;
+  } else if (std::strcmp(what, "num") == 0 && argc == 5) {
+    TFileDetails d{};
+    d.FileSize = std::atoi(argv[4]);
+    d.DirNum = static_cast<uint16_t>(GETTEXTDIRNUM(argv[2]));
+    d.ShortName = argv[3];
+    std::printf("%d %d\n", GETTEXTDIRNUM(argv[2]), GETTEXTCOLLNUM(&d));
   } else {
     return 2;
   }

@@ -76,6 +76,9 @@ TEST_F(TwoPrograms, ALaterProgramSeesTheCollectionAndItsChanges) {
   std::string mine = Listing();
   EXPECT_NE(mine.find("1 D:\\TEXTS\\A.TXT 1000 250 "), std::string::npos) << mine;
   EXPECT_EQ(RunPeer({"list"}), mine);
+  // The look-ups' indexes live in the store too.
+  EXPECT_EQ(RunPeer({"num", "d:\\texts\\", "a.txt", "1000"}), "1 1\n");
+  EXPECT_EQ(RunPeer({"num", "D:\\TEXTS\\", "A.TXT", "999"}), "1 -1\n");
 
   // The peer's changes reach this program.
   RunPeer({"words", "1", "77"});

@@ -276,6 +276,24 @@ TEST_F(Lists, FailedLoadLeavesTheListEmpty) {
   EXPECT_EQ(GETTAGCOLLECTIONWORD(0), nullptr);
 }
 
+TEST_F(Lists, ListTheStoreCannotTakeReadsAsFailed) {
+  std::string name = WriteList("full.lst", Words(200, "f", "", " ", 8));
+  SETSTOPFILENAME(0, name.c_str());
+  SETTAGFILENAME(WriteList("full.tag", Words(200, "<f", ">", ",", 8)).c_str());
+  std::vector<void*> blocks;
+  for (std::size_t size = std::size_t{64} << 20; size >= 8; size /= 2)
+    while (void* p = lexpool_store_alloc(size)) blocks.push_back(p);
+  EXPECT_EQ(N_STOPWORDS(0), 3006);
+  SETSTOPWANTED(0, 1);
+  EXPECT_FALSE(GETSTOPWANTED(0));
+  EXPECT_FALSE(ISINSTOPWORDS(0, "f0"));
+  EXPECT_EQ(N_TAGWORDS(), 3007);
+  EXPECT_EQ(GETTAGCOLLECTIONWORD(0), nullptr);
+  for (void* p : blocks) lexpool_store_free(p);
+  EXPECT_EQ(N_STOPWORDS(0), 200);
+  EXPECT_EQ(N_TAGWORDS(), 200);
+}
+
 TEST_F(Lists, SwitchingTagsOffDropsTheList) {
   EXPECT_EQ(LoadTags(kThreeLines), 4);
   SETTAGWANTED(0);

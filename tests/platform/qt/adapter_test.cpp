@@ -110,6 +110,29 @@ TEST_F(QtAdapterTest, NestedDialogsStackInnermostOnTop) {
   EXPECT_EQ(ActiveWindow(), &main);
 }
 
+TEST_F(QtAdapterTest, ModalWindowsShownOtherwiseAreTrackedToo) {
+  QWidget main;
+  main.show();
+  SetMainWindow(&main);
+  QDialog sheet(&main);
+  sheet.open();  // window-modal, no nested loop
+  EXPECT_EQ(ActiveWindow(), &sheet);
+  QWidget* seen = nullptr;
+  QDialog box(&main);  // run with its own exec(), as QMessageBox runs itself
+  QTimer::singleShot(0, &box, [&] {
+    seen = ActiveWindow();
+    box.accept();
+  });
+  box.exec();
+  EXPECT_EQ(seen, &box);
+  EXPECT_EQ(ActiveWindow(), &sheet);
+  sheet.accept();
+  EXPECT_EQ(ActiveWindow(), &main);
+  QDialog modeless(&main);
+  modeless.show();
+  EXPECT_EQ(ActiveWindow(), &main);
+}
+
 TEST_F(QtAdapterTest, OtherProgramsRequestsReachTheWidget) {
   QWidget main;
   main.setGeometry(50, 60, 200, 100);

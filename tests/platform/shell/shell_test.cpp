@@ -231,11 +231,13 @@ TEST_F(ShellTest, SuiteProgramIsWaitedForUntilItsWindowOrItsEnd) {
     std::chrono::milliseconds limit;
     bool want_waited, want_window;
   } cases[] = {
+      // A program not waited for shows its window late, so a busy machine
+      // cannot make it appear before the check that it is not there yet.
       {"window after a while", suite.path(), suite.path().string(), "300", "20000", true, 20s, true, true},
       {"ends without a window", suite.path(), suite.path().string(), nullptr, "0", true, 20s, true, false},
       {"never shows a window", suite.path(), suite.path().string(), nullptr, "20000", true, 300ms, true, false},
-      {"not from the suite", elsewhere.path(), suite.path().string(), "300", "20000", true, 20s, false, false},
-      {"no window test given", suite.path(), suite.path().string(), "300", "20000", false, 20s, false, false},
+      {"not from the suite", elsewhere.path(), suite.path().string(), "3000", "20000", true, 20s, false, false},
+      {"no window test given", suite.path(), suite.path().string(), "3000", "20000", false, 20s, false, false},
       {"beside the running program", fs::path(ARGV_RECORDER).parent_path(), "", "300", "20000", true, 20s, true,
        true},
   };

@@ -134,8 +134,11 @@ TEST_F(MessagesTest, PostsArrivingDuringSendMessageWaitForDispatchInOrder) {
 TEST_F(MessagesTest, KilledProgramsHandleIsNotLiveNorGivenOut) {
   Peer p = StartPeer("tool", "answer");
   EXPECT_TRUE(IsWindow(p.hwnd));
+  EXPECT_TRUE(ProcessHasWindow(p.pid));
+  EXPECT_EQ(HandleOwner(p.hwnd), p.pid);
   kill(p.pid, SIGKILL);
   Wait(p.pid);
+  EXPECT_FALSE(ProcessHasWindow(p.pid));
   std::string path = EndpointPath(p.hwnd, nullptr);
   EXPECT_TRUE(std::filesystem::exists(path));  // the socket file stays behind
   EXPECT_FALSE(IsWindow(p.hwnd));
@@ -171,6 +174,29 @@ TEST_F(MessagesTest, UnregisteredWindowIsNoWindowWhileItsOwnerLives) {
   EXPECT_FALSE(IsWindow(p.hwnd));
   EXPECT_EQ(kill(p.pid, 0), 0);
   EXPECT_EQ(SendMessage(p.hwnd, 2, 0, 0, 5000ms).status, SendStatus::kGone);
+}
+
+TEST_F(MessagesTest, ProgramThatEndsGivesItsWindowUp) {
+  Own();
+  Peer p = StartPeer("tool", "answer");
+  std::string path = EndpointPath(p.hwnd, nullptr);
+  ASSERT_TRUE(std::filesystem::exists(path));
+  ASSERT_TRUE(PostMessage(p.hwnd, 1, 0, 0));
+  EXPECT_EQ(Wait(p.pid), 0);
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_FALSE(IsWindow(p.hwnd));
+  EXPECT_EQ(HandleOwner(p.hwnd), 0);
+}
+
+TEST_F(MessagesTest, SendMessageGivesUpWhenTheWindowClosesWithTheMessageQueued) {
+  Own();
+  Peer p = StartPeer("tool", "answer");
+  ASSERT_TRUE(PostMessage(p.hwnd, 107, 0, 0));  // the peer closes its window in 300 ms
+  std::this_thread::sleep_for(100ms);             // it has read 107 and sleeps: ours stays in the socket
+  auto t0 = Clock::now();
+  EXPECT_EQ(SendMessage(p.hwnd, 2, 0, 0, 20000ms).status, SendStatus::kGone);
+  EXPECT_LT(Clock::now() - t0, 3000ms);
+  EXPECT_EQ(kill(p.pid, 0), 0);
 }
 
 TEST_F(MessagesTest, DatagramFromAnotherUserIsDropped) {
@@ -230,6 +256,29 @@ TEST_F(MessagesTest, MalformedDatagramsAreDropped) {
   RawSend(path, longer, sizeof longer);
   RawSend(path, &good, sizeof good - 1);
   RawSend(path, "", 0);
+  {  // a well-formed packet that carries a descriptor
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
+    int s = socket(AF_UNIX, SOCK_DGRAM, 0);
+    iovec iov{&good, sizeof good};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+    msghdr mh{};
+    mh.msg_name = &addr;
+    mh.msg_namelen = sizeof addr;
+    mh.msg_iov = &iov;
+    mh.msg_iovlen = 1;
+    mh.msg_control = control;
+    mh.msg_controllen = sizeof control;
+    cmsghdr* c = CMSG_FIRSTHDR(&mh);
+    c->cmsg_level = SOL_SOCKET;
+    c->cmsg_type = SCM_RIGHTS;
+    c->cmsg_len = CMSG_LEN(sizeof(int));
+    int fd = s;
+    std::memcpy(CMSG_DATA(c), &fd, sizeof fd);
+    ASSERT_EQ(sendmsg(s, &mh, 0), static_cast<ssize_t>(sizeof good)) << std::strerror(errno);
+    close(s);
+  }
   Flush(p);
   RawSend(path, &good, sizeof good);
   Flush(p);

@@ -6,7 +6,7 @@
 //   user_peer LOG die        as answer, but ends without answering a sent message
 //   user_peer - rawsend PATH HEX   sends the bytes HEX to the socket PATH
 //
-// Commands (msg): 1 quit; 3 unregister the window; 4 iconic := wParam;
+// Commands (msg): 1 quit; 3 unregister the window; 107 the same after 300 ms; 4 iconic := wParam;
 // 100 post msg wParam to window lParam; 101 ask IsIconic(lParam) and post the
 // answer back as msg 12; 102 MoveWindow(lParam, 10, 20, 300, 200);
 // 103 OpenIcon(lParam); 104 BringWindowToTop(lParam);
@@ -49,6 +49,10 @@ int32_t Handle(const Message& m) {
   switch (m.msg) {
     case 1: quit = true; break;
     case 3: UnregisterWindow(own); break;
+    case 107:
+      usleep(300000);
+      UnregisterWindow(own);
+      break;
     case 4: iconic = m.wParam != 0; break;
     case 100: PostMessage(target, m.wParam, 0, 0); break;
     case 101: PostMessage(target, 12, IsIconic(target) ? 1 : 0, 0); break;

@@ -1,0 +1,107 @@
+// Test environment of the support units: a temporary folder of the test's
+// own (C: of the drive table, reachable by the unprivileged user), its own
+// suite and runtime folder, the help and dialog logs, the Controller's
+// string table, and a clean dialog hook.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/dosfs/DosFs.h"
+#include "qdeck/support/ControllerStrings.h"
+#include "qdeck/support/MessageDialog.h"
+
+namespace quill::qdeck::test {
+
+namespace fs = std::filesystem;
+
+inline std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+inline void WriteText(const std::string& path, const std::string& bytes) {
+  fs::create_directories(fs::path(path).parent_path());
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+inline std::vector<std::string> ReadLines(const std::string& path) {
+  std::vector<std::string> out;
+  std::ifstream in(path, std::ios::binary);
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
+class SupportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "qdeck-support-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    dir_ = tmpl;
+    chmod(dir_.c_str(), 0755);
+    c_ = dir_ + "/c";
+    fs::create_directories(c_);
+    chmod(c_.c_str(), 0777);
+    fs::create_directories(dir_ + "/run");
+    chmod((dir_ + "/run").c_str(), 0700);
+    setenv("XDG_RUNTIME_DIR", (dir_ + "/run").c_str(), 1);
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string suite = std::string("support-") + info->name() + "-" + std::to_string(getpid());
+    setenv("QUILLARET_SUITE", suite.c_str(), 1);
+    help_log_ = dir_ + "/help.log";
+    dialog_log_ = dir_ + "/dialogs.log";
+    setenv("QUILLARET_HELP_LOG", help_log_.c_str(), 1);
+    setenv("QUILLARET_DIALOG_LOG", dialog_log_.c_str(), 1);
+    unsetenv("QUILLARET_DIALOG_SCRIPT");
+    WriteDrives("");
+    msg::SetHelpFile(dir_ + "/qdeck.hlp");  // no help pages beside it: nothing is opened
+    msg::ResetDialogHook();
+    msg::ScriptDialogAnswers({});
+    UseControllerStrings();
+  }
+
+  void TearDown() override {
+    msg::ResetDialogHook();
+    unsetenv("QUILLARET_DRIVES");
+    dosfs::ReloadDriveTable();
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(dir_, fs::directory_options::skip_permission_denied, ec);
+         it != fs::recursive_directory_iterator(); it.increment(ec))
+      if (it->is_directory(ec) && !it->is_symlink(ec)) chmod(it->path().c_str(), 0755);
+    fs::remove_all(dir_, ec);
+  }
+
+  // C: is the test's folder c; `extra` adds lines to [drives] and [types].
+  void WriteDrives(const std::string& extra_drives, const std::string& types = "") {
+    std::string table = dir_ + "/drives.ini";
+    WriteText(table, "[drives]\nC = " + c_ + "\n" + extra_drives + "[types]\n" + types);
+    setenv("QUILLARET_DRIVES", table.c_str(), 1);
+    dosfs::ReloadDriveTable();
+  }
+
+  // The help contexts requested so far (HELP_CONTEXT lines of the help log).
+  std::vector<int> HelpContexts() const {
+    std::vector<int> out;
+    for (const std::string& line : ReadLines(help_log_)) {
+      std::vector<std::string> f;
+      std::stringstream s(line);
+      for (std::string p; std::getline(s, p, '\t');) f.push_back(p);
+      if (f.size() == 4 && f[2] == "1") out.push_back(std::stoi(f[3]));
+    }
+    return out;
+  }
+
+  std::string dir_, c_, help_log_, dialog_log_;
+};
+
+}  // namespace quill::qdeck::test
