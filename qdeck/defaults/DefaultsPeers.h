@@ -2,7 +2,8 @@
 // of the Controller: its message dialog, the number-pair and sort-column
 // texts, the folder maker and the network test of its support units, and
 // the language table and the code-page reconciliation of its sort orders.
-// The Controller connects them at start-up.
+// ConnectDefaultsPeers (ConnectPeers.h) connects the Controller's own; a
+// test may replace one.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 
 namespace quill::qdeck {
 
+// The values of the message dialog's types and buttons.
 enum class DefaultsMsgType : uint8_t { Warning, Error, Information, Confirmation };
 enum DefaultsMsgButton : uint8_t { kBtnOK = 1, kBtnCancel = 2, kBtnYes = 4, kBtnNo = 8, kBtnHelp = 16 };
 

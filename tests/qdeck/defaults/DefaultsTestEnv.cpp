@@ -14,17 +14,20 @@
 #include "qdeck/defaults/DefaultsStrings.h"
 #include "qdeck/sortorders/CharTables.h"
 #include "qdeck/sortorders/Languages.h"
-#include "qdeck/sortorders/SortMessages.h"
 #include "qdeck/sortorders/SortOrders.h"
-#include "SupportDoubles.h"
+#include "qdeck/defaults/ConnectPeers.h"
+#include "qdeck/support/MessageDialog.h"
+#include "qdeck/support/Messages.h"
+#include "qdeck/support/SharedUI.h"
 
 namespace quill::qdeck::test {
 
 namespace fs = std::filesystem;
 
+void ShowSortMessagesInDialogs();
+
 namespace {
 
-std::vector<Shown> g_messages;
 std::string g_program;
 int g_case = 0;
 
@@ -44,31 +47,28 @@ resources::ModuleHandle TestStrings() {
   return module;
 }
 
-void Record(DefaultsMsgType type, const std::string& text, uint8_t buttons, int16_t help) {
-  g_messages.push_back({type, text, buttons, help});
-}
-
+// The Controller's own units; the network test asks about the program
+// path of the case, and the sort orders show their messages in the
+// Controller's message dialog, as at start-up.
 void ConnectPeers() {
-  DefaultsPeers p;
-  p.ShowMessage = [](const DefaultsMessage& m) { Record(m.Type, m.Text, m.Buttons, m.HelpContext); };
-  ConnectSupport(p, [] { return g_program; }, Record);
-  p.LanguageName = [](uint8_t language) { return std::string(LanguageName(language)); };
-  p.SetLanguageAndCodePage = [](uint8_t& family, uint8_t& language, uint16_t& code_page) {
-    SetLanguageAndCodePage(family, language, code_page);
-  };
+  ConnectDefaultsPeers();
+  DefaultsPeers p = Peers();
+  p.IsOnNetworkDrive = [] { return IsOnNetworkDrive(g_program); };
   SetDefaultsPeers(std::move(p));
-  SetSortMessageSink([](const SortMessage& m) {
-    Record(DefaultsMsgType(uint8_t(m.Type)), m.Text, m.Buttons, m.HelpContext);
-    return TModalResult::OK;
-  });
+  ShowSortMessagesInDialogs();
 }
 
 }  // namespace
 
-std::vector<Shown>& Messages() { return g_messages; }
+std::vector<Shown> Messages() {
+  std::vector<Shown> out;
+  for (const msg::DialogRecord& r : msg::RecordedDialogs())
+    out.push_back({DefaultsMsgType(uint8_t(r.kind)), r.text, r.buttons, r.help_context});
+  return out;
+}
 std::vector<std::string> MessageTexts() {
   std::vector<std::string> out;
-  for (auto& m : g_messages) out.push_back(m.text);
+  for (auto& m : Messages()) out.push_back(m.text);
   return out;
 }
 
@@ -108,8 +108,12 @@ void DefaultsTest::SetUp() {
   dosfs::SetCurrentFolder("C:\\");
 
   resources::SetProgramModule(TestStrings());
+  LoadColumnNames();
   ConnectPeers();
-  g_messages.clear();
+  ::unsetenv(msg::kDialogScriptVariable);
+  ::unsetenv(msg::kDialogLogVariable);
+  msg::ResetDialogHook();
+  msg::ScriptDialogAnswers({});
 
   ProgramAt("C:\\QUILL\\QDECK.EXE");
   ProhibitedDrives.clear();

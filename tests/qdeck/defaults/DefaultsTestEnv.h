@@ -20,8 +20,8 @@ struct Shown {
   int16_t help;
 };
 
-// The messages shown since the case started.
-std::vector<Shown>& Messages();
+// The message dialogs shown since the case started (the dialog hook's record).
+std::vector<Shown> Messages();
 // The texts alone.
 std::vector<std::string> MessageTexts();
 
