@@ -312,7 +312,7 @@ void ReadDefaults() {
 
   std::optional<profile::ProfileFile> personal_file;
   if (Peers().IsOnNetworkDrive()) {
-    if (!net_dir.empty() && (net_dir.back() == '\\' || net_dir.back() == '/')) net_dir.pop_back();
+    while (!net_dir.empty() && (net_dir.back() == '\\' || net_dir.back() == '/')) net_dir.pop_back();
     DefaultsFileName = net_dir + "\\qdeck.ini";
     SetDefaultDir9();
     if (FileExists(DefaultsFileName)) {

@@ -108,6 +108,7 @@ void DefaultsTest::SetUp() {
   dosfs::SetCurrentFolder("C:\\");
 
   resources::SetProgramModule(TestStrings());
+  FreeColumnNames();
   LoadColumnNames();
   ConnectPeers();
   ::unsetenv(msg::kDialogScriptVariable);

@@ -18,6 +18,11 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
+// Packed fields of the store's records, read by value.
+template <class T>
+T V(T v) {
+  return v;
+}
 std::string Str(const char* s) { return s ? s : "(null)"; }
 std::string Short(const unsigned char* s) { return std::string(reinterpret_cast<const char*>(s + 1), s[0]); }
 
@@ -41,8 +46,8 @@ TEST_F(ReadTest, MissingFileWarnsOnceAndKeepsTheStartValues) {
   EXPECT_FALSE(AutomatedMode);
   EXPECT_TRUE(ShowHelpAutomatically);
   // Readable colours all the same, in the store and the working copy.
-  EXPECT_EQ(GETDEFAULTCOLOURS()->Colours[0], kBuiltInItemColours[0].Fore);
-  EXPECT_EQ(GETDEFAULTCOLOURS()->Colours[18], kBuiltInItemColours[0].Back);
+  EXPECT_EQ(V(GETDEFAULTCOLOURS()->Colours[0]), kBuiltInItemColours[0].Fore);
+  EXPECT_EQ(V(GETDEFAULTCOLOURS()->Colours[18]), kBuiltInItemColours[0].Back);
   EXPECT_EQ(WorkingColours[20], kBuiltInItemColours[0].Back);
 }
 
@@ -103,10 +108,10 @@ TEST_F(ReadTest, FragmentsGiveTheirValuesAndMessages) {
          GETMUTUALINFOSETTINGS(&mi);
          EXPECT_EQ(mi.ComputeLog2, 1);
          EXPECT_EQ(mi.IgnoreBreaks, 1);
-         EXPECT_EQ(mi.LeftHorizon, 3);
-         EXPECT_EQ(mi.RightHorizon, 4);
-         EXPECT_EQ(mi.MinFrequency, 70000);
-         EXPECT_EQ(mi.MaxPercent, 0.5f);
+         EXPECT_EQ(V(mi.LeftHorizon), 3);
+         EXPECT_EQ(V(mi.RightHorizon), 4);
+         EXPECT_EQ(V(mi.MinFrequency), 70000);
+         EXPECT_EQ(V(mi.MaxPercent), 0.5f);
        },
        {"abc isn't a valid number"}},
       {"a mutual info beyond a 4-byte float is not a number",
@@ -115,14 +120,14 @@ TEST_F(ReadTest, FragmentsGiveTheirValuesAndMessages) {
       {"pairs need a comma and two numbers",
        Ini({{"LINESCAN", {"collocate horizons=7", "context horizons=a,b"}}}),
        [] {
-         EXPECT_EQ(GETDEFAULTCOLLOCHORIZONS()->Left, 5);
-         EXPECT_EQ(GETDEFAULTCONTEXTHORIZONS()->Left, 5);
+         EXPECT_EQ(V(GETDEFAULTCOLLOCHORIZONS()->Left), 5);
+         EXPECT_EQ(V(GETDEFAULTCONTEXTHORIZONS()->Left), 5);
        },
        {"a,b isn't two valid numbers separated by a comma"}},
       {"pairs", Ini({{"LINESCAN", {"collocate horizons=-1,25"}}}),
        [] {
-         EXPECT_EQ(GETDEFAULTCOLLOCHORIZONS()->Left, 65535);
-         EXPECT_EQ(GETDEFAULTCOLLOCHORIZONS()->Right, 25);
+         EXPECT_EQ(V(GETDEFAULTCOLLOCHORIZONS()->Left), 65535);
+         EXPECT_EQ(V(GETDEFAULTCOLLOCHORIZONS()->Right), 25);
        },
        {}},
       {"16-bit settings take the low 16 bits",
@@ -160,12 +165,12 @@ TEST_F(ReadTest, FragmentsGiveTheirValuesAndMessages) {
        Ini({{"TEXT CHARACTERISTICS", {"language=Greek", "character set=1252"}}}),
        [] {
          EXPECT_EQ(GETTEXTSETTINGS()->Language, 17);
-         EXPECT_EQ(GETTEXTSETTINGS()->CodePage, 1253);
+         EXPECT_EQ(V(GETTEXTSETTINGS()->CodePage), 1253);
          EXPECT_EQ(GETTEXTSETTINGS()->CodePageFamily, 1);
        },
        {"Codepage reset to 1253 to suit Greek"}},
       {"code page alone", Ini({{"TEXT CHARACTERISTICS", {"character set=850"}}}),
-       [] { EXPECT_EQ(GETTEXTSETTINGS()->CodePage, 850); }, {}},
+       [] { EXPECT_EQ(V(GETTEXTSETTINGS()->CodePage), 850); }, {}},
       {"text format and markers",
        Ini({{"TEXT CHARACTERISTICS", {"text format=SGML", "end of sentence marker=<Enter>",
                                       "start of heading marker=<h#>", "end of heading marker=</h#>"}}}),
@@ -293,16 +298,16 @@ TEST_F(ReadTest, ColoursFromTheFileAndReadableOtherwise) {
   const TDefaultColours* c = GETDEFAULTCOLOURS();
   // A foreground alone: the item starts from its built-in colours, so its
   // background is the built-in one.
-  EXPECT_EQ(c->Colours[0], 0x0000FFu);
-  EXPECT_EQ(c->Colours[18], kBuiltInItemColours[0].Back);
-  EXPECT_EQ(c->Colours[1], 0x030201u);
-  EXPECT_EQ(c->Colours[19], 0x060504u);
-  EXPECT_EQ(c->Colours[2], kBuiltInItemColours[2].Fore);
-  EXPECT_EQ(c->Colours[13], kBuiltInItemColours[13].Fore);
+  EXPECT_EQ(V(c->Colours[0]), 0x0000FFu);
+  EXPECT_EQ(V(c->Colours[18]), kBuiltInItemColours[0].Back);
+  EXPECT_EQ(V(c->Colours[1]), 0x030201u);
+  EXPECT_EQ(V(c->Colours[19]), 0x060504u);
+  EXPECT_EQ(V(c->Colours[2]), kBuiltInItemColours[2].Fore);
+  EXPECT_EQ(V(c->Colours[13]), kBuiltInItemColours[13].Fore);
   for (int i = 0; i < 14; ++i) {
-    EXPECT_EQ(WorkingColours[i], c->Colours[i]);
-    EXPECT_EQ(WorkingColours[20 + i], c->Colours[18 + i]);
-    EXPECT_EQ(DefaultColoursCopy.Colours[i], c->Colours[i]);
+    EXPECT_EQ(WorkingColours[i], V(c->Colours[i]));
+    EXPECT_EQ(WorkingColours[20 + i], V(c->Colours[18 + i]));
+    EXPECT_EQ(V(DefaultColoursCopy.Colours[i]), V(c->Colours[i]));
   }
   EXPECT_THAT(MessageTexts(), IsEmpty());
 }

@@ -10,6 +10,12 @@
 namespace quill::qdeck {
 namespace {
 
+// Fields of the packed record, read by value.
+template <class T>
+T V(T v) {
+  return v;
+}
+
 TEST(ValueForms, IntegersAreDecimalWithinThirtyTwoBits) {
   struct Case {
     const char* text;
@@ -114,14 +120,14 @@ TEST(Colours, TextToColoursFollowsTheParts) {
     WorkingColours[20 + 5] = kSentinelBack;
     TextToColours(colours, 5, c.text);
     uint32_t fore = c.fore.value_or(kSentinelFore), back = c.back.value_or(kSentinelBack);
-    EXPECT_EQ(colours.Colours[5], fore) << c.text;
-    EXPECT_EQ(colours.Colours[23], back) << c.text;
+    EXPECT_EQ(V(colours.Colours[5]), fore) << c.text;
+    EXPECT_EQ(V(colours.Colours[23]), back) << c.text;
     EXPECT_EQ(WorkingColours[5], fore) << c.text;
     EXPECT_EQ(WorkingColours[25], back) << c.text;
     // Nothing else moves.
     for (int i = 0; i < 32; ++i) {
       if (i != 5 && i != 23) {
-        EXPECT_EQ(colours.Colours[i], 0u) << c.text << " entry " << i;
+        EXPECT_EQ(V(colours.Colours[i]), 0u) << c.text << " entry " << i;
       }
     }
   }
@@ -132,11 +138,11 @@ TEST(Colours, ColoursToTextAndBack) {
   EXPECT_EQ(ColoursToText(0xFF123456, 0), "86,52,18 on 0,0,0");
   TDefaultColours colours{};
   TextToColours(colours, 13, ColoursToText(0x00C0FFEE, 0x00010203));
-  EXPECT_EQ(colours.Colours[13], 0x00C0FFEEu);
-  EXPECT_EQ(colours.Colours[31], 0x00010203u);
+  EXPECT_EQ(V(colours.Colours[13]), 0x00C0FFEEu);
+  EXPECT_EQ(V(colours.Colours[31]), 0x00010203u);
   // Items past 13 are refused.
   TextToColours(colours, 14, "1,2,3 on 4,5,6");
-  EXPECT_EQ(colours.Colours[14], 0u);
+  EXPECT_EQ(V(colours.Colours[14]), 0u);
 }
 
 TEST(Colours, PaletteNamedSystemAndGenerated) {
@@ -168,12 +174,12 @@ TEST(Colours, BuiltInColoursOnlyForBlackOnBlack) {
   TDefaultColours colours{};
   colours.Colours[2] = 0x0000FF;  // red on black stays
   MakeColoursReadable(colours);
-  EXPECT_EQ(colours.Colours[2], 0x0000FFu);
-  EXPECT_EQ(colours.Colours[20], 0u);
+  EXPECT_EQ(V(colours.Colours[2]), 0x0000FFu);
+  EXPECT_EQ(V(colours.Colours[20]), 0u);
   for (int i = 0; i < 14; ++i) {
     if (i == 2) continue;
-    EXPECT_EQ(colours.Colours[i], kBuiltInItemColours[i].Fore);
-    EXPECT_EQ(colours.Colours[18 + i], kBuiltInItemColours[i].Back);
+    EXPECT_EQ(V(colours.Colours[i]), kBuiltInItemColours[i].Fore);
+    EXPECT_EQ(V(colours.Colours[18 + i]), kBuiltInItemColours[i].Back);
     EXPECT_NE(kBuiltInItemColours[i].Fore, kBuiltInItemColours[i].Back);
   }
 }
