@@ -404,8 +404,8 @@ TEST_F(StandinTexts, ReadsEveryChosenTextOnCommand258) {
 }
 
 #ifdef LEXPOOL_READER_H
-TEST_F(StandinTexts, StopsEarlyAndTheNextTextStillReadsWhole) {
-  const std::vector<Text> texts = {{"FIRST.TXT", Letters(50000, 1)}, {"SECOND.TXT", Letters(25000, 2)}};
+TEST_F(StandinTexts, AReadingStoppedEarlyClosesTheText) {
+  const std::vector<Text> texts = {{"WHOLE.TXT", Letters(15000, 2)}, {"STOPPED.TXT", Letters(50000, 1)}};
   Choose(texts, folder_);
   StandinProcess& p =
       Start(Program("salienta"), {"QUILL_STANDIN_READ_BUFFERS=2", "QUILL_STANDIN_SMALL_BUFFERS=1"});
@@ -413,14 +413,20 @@ TEST_F(StandinTexts, StopsEarlyAndTheNextTextStillReadsWhole) {
   ASSERT_NE(hwnd, 0);
   auto lines = ChooseTexts(p, hwnd);
   ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[0].Field("state"), "stopped");
+  // Small buffer-fuls of 9998 bytes: two of them read the first text whole.
+  EXPECT_EQ(lines[0].Field("state"), "");
   EXPECT_EQ(lines[0].Number("buffers"), 2);
-  EXPECT_EQ(lines[0].Field("sum"), Hex(Fnv(texts[0].bytes.substr(0, lines[0].Number("bytes")))));
-  // Small buffer-fuls of 9998 bytes: three of them for the second text.
-  EXPECT_EQ(lines[1].Field("state"), "");
-  EXPECT_EQ(lines[1].Number("buffers"), 3);
-  EXPECT_EQ(lines[1].Number("bytes"), 25000);
-  EXPECT_EQ(lines[1].Field("sum"), Hex(Fnv(texts[1].bytes)));
+  EXPECT_EQ(lines[0].Number("bytes"), 15000);
+  EXPECT_EQ(lines[0].Field("sum"), Hex(Fnv(texts[0].bytes)));
+  EXPECT_EQ(lines[1].Field("state"), "stopped");
+  EXPECT_EQ(lines[1].Number("buffers"), 2);
+  EXPECT_EQ(lines[1].Field("sum"), Hex(Fnv(texts[1].bytes.substr(0, lines[1].Number("bytes")))));
+  // The stand-in still runs and holds neither text open.
+  for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(p.pid()) + "/fd")) {
+    std::error_code ec;
+    std::string target = fs::read_symlink(fd.path(), ec).string();
+    EXPECT_EQ(target.find(".TXT"), std::string::npos) << target;
+  }
 }
 #endif
 
