@@ -8,6 +8,8 @@
 // and clears its registration when it ends. Further settings:
 //   QUILL_STANDIN_ON_CLOSE   close (default), ignore, hang or die: the answer
 //                            to command 950
+//   QUILL_STANDIN_CLOSE_DELAY_MS  with close: answer 950 at once and
+//                            deregister and end only after this long
 //   QUILL_STANDIN_ANSWER     the result of every sent message (default 0)
 //   QUILL_STANDIN_NOTIFY     1: post "started" (500 + id; Glancer 508) to the
 //                            Controller after registering and "closed"
@@ -60,6 +62,7 @@ struct Tool {
   quill_hwnd hwnd = 0;
   std::string close_mode = "close";
   int32_t answer = 0;
+  long close_delay_ms = 0;
   bool notify = false;
 };
 
@@ -105,7 +108,12 @@ void Handle(const Tool& t, const quill_message& m) {
     LogLine("close " + t.who.name + " mode " + t.close_mode + " time " + Now());
     if (t.close_mode == "hang") Hang();
     if (t.close_mode == "die") _exit(1);  // gone without a word: its registration stays behind
-    if (t.close_mode != "ignore") End(t, &m, 0);
+    if (t.close_mode == "close" && t.close_delay_ms > 0) {
+      if (m.sent) quill_user_reply(&m, t.answer);
+      usleep(static_cast<useconds_t>(t.close_delay_ms) * 1000);
+      End(t, nullptr, 0);
+    }
+    if (t.close_mode == "close") End(t, &m, 0);
   } else if (m.msg == WM_TOOLCOMMAND && (m.wparam == kCmdChooseTexts || m.wparam == kCmdAutoProcessTexts)) {
     standin::ReadChosenTexts(t.who.name);
   }
@@ -131,6 +139,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (const char* v = std::getenv("QUILL_STANDIN_ANSWER"); v && *v) t.answer = static_cast<int32_t>(std::strtol(v, nullptr, 10));
+  if (const char* v = std::getenv("QUILL_STANDIN_CLOSE_DELAY_MS"); v && *v) t.close_delay_ms = std::strtol(v, nullptr, 10);
   if (const char* v = std::getenv("QUILL_STANDIN_NOTIFY"); v && *v) t.notify = std::strcmp(v, "0") != 0;
 
   if (lexpool_attach() < 0) {

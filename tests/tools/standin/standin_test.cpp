@@ -227,6 +227,19 @@ TEST_F(Standin, ClosesOnTheCloseCommandAndClearsItsRegistration) {
   EXPECT_TRUE(p.WaitForEvent("ended", 0ms).has_value());
 }
 
+TEST_F(Standin, ADelayedCloseAnswersFirstAndDeregistersLater) {
+  StandinProcess& p = Start(Program("recaster"), {"QUILL_STANDIN_CLOSE_DELAY_MS=600"});
+  const user::Hwnd hwnd = p.WaitStarted();
+  ASSERT_NE(hwnd, 0);
+  auto begin = std::chrono::steady_clock::now();
+  ASSERT_TRUE(SendClose(hwnd, own_, 5s).answered());
+  EXPECT_EQ(GETWND(5), hwnd);  // answered, still registered
+  auto status = p.WaitExit();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_GE(std::chrono::steady_clock::now() - begin, 600ms);
+  EXPECT_EQ(GETWND(5), 0);
+}
+
 TEST_F(Standin, IgnoresTheCloseCommandWhenToldAndAnswersAsToldToo) {
   StandinProcess& p = Start(Program("salienta"), {"QUILL_STANDIN_ON_CLOSE=ignore", "QUILL_STANDIN_ANSWER=7"});
   const user::Hwnd hwnd = p.WaitStarted();
