@@ -2,6 +2,8 @@
 // test case as an unprivileged user.
 #pragma once
 
+#include "common/RunnableCopy.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -99,11 +101,12 @@ inline int RunAsNobody(const std::string& filter, const std::vector<std::pair<st
                        const TempDir& scratch) {
   if (geteuid() != 0) return -1;
   // A copy of the program that the user may run wherever the build lies.
-  std::string copy = scratch / "child-test";
-  fs::copy_file("/proc/self/exe", copy, fs::copy_options::overwrite_existing);
-  chmod(copy.c_str(), 0755);
+  fs::path folder = scratch / "child";
+  std::string copy = MakeRunnableCopy("/proc/self/exe", folder, "child-test");
   pid_t pid = fork();
   if (pid == 0) {
+    setenv("LD_LIBRARY_PATH", folder.c_str(), 1);
+    setenv("QUILL_TEST_SUITE_COPY", folder.c_str(), 1);
     for (auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
     std::string f = "--gtest_filter=" + filter;
     execl("/usr/bin/setpriv", "setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", copy.c_str(),

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -128,7 +129,10 @@ void DefaultsTest::SetUp() {
   // The sort orders as the Controller starts them, with the suite's langinfo.txt.
   InitCharTables();
   InitSpecialSort();
-  fs::copy_file(QUILL_SUITE_LANGINFO, DriveC() + "/quill/langinfo.txt", fs::copy_options::overwrite_existing);
+  // A program run as the unprivileged user reads the suite's files from its copy.
+  const char* suite_copy = std::getenv("QUILL_TEST_SUITE_COPY");
+  fs::path langinfo = suite_copy ? fs::path(suite_copy) / "langinfo.txt" : fs::path(QUILL_SUITE_LANGINFO);
+  fs::copy_file(langinfo, DriveC() + "/quill/langinfo.txt", fs::copy_options::overwrite_existing);
   LangInfoPath = "C:\\QUILL\\langinfo.txt";
 }
 

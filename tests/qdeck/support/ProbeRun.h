@@ -6,8 +6,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include "common/RunnableCopy.h"
 
 extern char** environ;
 
@@ -19,8 +22,33 @@ struct ProbeResult {
 };
 
 inline ProbeResult RunProbe(std::vector<std::string> args, bool as_nobody = false) {
-  args.insert(args.begin(), SUPPORT_PROBE);
-  if (as_nobody) args.insert(args.begin(), {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+  std::vector<std::string> env_texts;
+  for (char** e = environ; *e != nullptr; ++e) env_texts.emplace_back(*e);
+  std::string copy_folder;
+  if (as_nobody) {
+    // A copy that the unprivileged user may run wherever the build lies.
+    char folder[] = "/tmp/support-probe-XXXXXX";
+    if (mkdtemp(folder) != nullptr) {
+      copy_folder = folder;
+      args.insert(args.begin(), quill::testing::MakeRunnableCopy(SUPPORT_PROBE, copy_folder, "probe"));
+      env_texts.push_back("LD_LIBRARY_PATH=" + copy_folder);
+      env_texts.push_back("QUILL_TEST_SUITE_COPY=" + copy_folder);
+    } else {
+      args.insert(args.begin(), SUPPORT_PROBE);
+    }
+    args.insert(args.begin(), {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+  } else {
+    args.insert(args.begin(), SUPPORT_PROBE);
+  }
+  std::vector<char*> envp;
+  for (std::string& e : env_texts) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  struct RemoveCopy {
+    std::string folder;
+    ~RemoveCopy() {
+      if (!folder.empty()) std::filesystem::remove_all(folder);
+    }
+  } remove_copy{copy_folder};
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -32,7 +60,7 @@ inline ProbeResult RunProbe(std::vector<std::string> args, bool as_nobody = fals
   posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
   posix_spawn_file_actions_addclose(&fa, fds[0]);
   pid_t pid = 0;
-  int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
+  int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&fa);
   close(fds[1]);
   if (rc != 0) {
