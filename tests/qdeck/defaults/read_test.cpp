@@ -368,6 +368,38 @@ TEST_F(ReadTest, NetworkWithoutPersonalFileReadsTheProgramFolderFile) {
   EXPECT_EQ(Messages()[0].help, 476);
 }
 
+TEST_F(ReadTest, NetworkDirectoryFormsGiveOneSeparator) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"C:\\HOME", "C:\\HOME\\qdeck.ini"},
+      {"C:\\HOME\\", "C:\\HOME\\qdeck.ini"},
+      {"C:\\HOME\\\\", "C:\\HOME\\qdeck.ini"},
+      {"C:", "C:\\qdeck.ini"},
+      {"C:\\", "C:\\qdeck.ini"},
+  };
+  for (auto [dir, expected] : cases) {
+    SCOPED_TRACE(dir);
+    SetUp();
+    ProgramAt("N:\\QUILL\\QDECK.EXE");
+    std::ofstream(DriveN() + "/quill/QDECK.INI", std::ios::binary)
+        << Ini({{"NETWORK", {std::string("network-read/write directory=") + dir}}});
+    ReadDefaults();
+    EXPECT_EQ(DefaultsFileName, expected);
+  }
+}
+
+TEST_F(ReadTest, NotANumberIsAWarningWithHelp) {
+  ReadFile(Ini({{"LINESCAN", {"min. collocate length=x1", "collocate horizons=1,y"}}}));
+  auto m = Messages();
+  ASSERT_EQ(m.size(), 2u);
+  EXPECT_EQ(m[0].text, "x1 isn't a valid number");
+  EXPECT_EQ(m[1].text, "1,y isn't two valid numbers separated by a comma");
+  for (const Shown& s : m) {
+    EXPECT_EQ(s.type, DefaultsMsgType::Warning);
+    EXPECT_EQ(s.buttons, kBtnOK | kBtnHelp);
+    EXPECT_EQ(s.help, 381);
+  }
+}
+
 TEST_F(ReadTest, LocalProgramIgnoresTheNetworkDirectory) {
   ReadFile(Ini({{"NETWORK", {"network-read/write directory=N:\\ELSEWHERE"}}}));
   EXPECT_EQ(DefaultsFileName, "C:\\QUILL\\QDECK.INI");
