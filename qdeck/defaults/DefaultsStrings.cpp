@@ -126,4 +126,10 @@ std::span<const resources::StringEntry> DefaultsStringEntries() { return kEntrie
 
 std::string DefaultsName(uint16_t id) { return LoadResourceText(id); }
 
+bool DefaultsNamesLoaded() {
+  for (const resources::StringEntry& e : kEntries)
+    if (DefaultsName(e.id) != e.text) return false;
+  return true;
+}
+
 }  // namespace quill::qdeck

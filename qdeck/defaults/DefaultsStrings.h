@@ -138,5 +138,7 @@ std::span<const resources::StringEntry> DefaultsStringEntries();
 
 // A name of the table through the program's string table (LoadResourceText).
 std::string DefaultsName(uint16_t id);
+// True when the program's string table holds every name of the table.
+bool DefaultsNamesLoaded();
 
 }  // namespace quill::qdeck

@@ -292,6 +292,7 @@ std::optional<bool> DefaultsSection::Boolean(uint16_t key_id) const {
 
 void ReadDefaults() {
   if (!PeersConnected()) throw std::logic_error("ReadDefaults: the Controller's units are not connected");
+  if (!DefaultsNamesLoaded()) throw std::logic_error("ReadDefaults: the Controller's string table lacks the defaults file's names");
   SetDefaultDir9();
   if (!FileExists(DefaultsFileName)) {
     Peers().ShowMessage({DefaultsMsgType::Warning, "Can't find defaults file " + DefaultsFileName, kBtnOK, 0});

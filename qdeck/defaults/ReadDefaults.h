@@ -10,8 +10,16 @@
 namespace quill::qdeck {
 
 // Reads DefaultsFileName once at start-up (it may switch to the network
-// path). A bad number, pair or colour leaves its setting and the reading
-// goes on; it never ends the reading.
+// path, NetDir + "\qdeck.ini" with one separator). A bad number, pair or
+// colour leaves its setting and the reading goes on; nothing ends the
+// reading early. Every key the save writes is read back from where it is
+// written: "numbers included" from [TEXT CHARACTERISTICS] ([TALLYREX] when
+// that section lacks it), "plot grey %" and "close stats window" too.
+// Colour items that the store leaves black on black start from readable
+// built-in colours, also when the file is missing. A file that cannot be
+// read is reported ("Failed to read") and changes nothing else.
+// Throws std::logic_error when the Controller's units or string table
+// are not connected.
 void ReadDefaults();
 
 // The key list of one section of an open defaults file.

@@ -168,6 +168,7 @@ std::string FileErrorText(int err) {
 
 SaveDefaultsResult SaveDefaults() {
   if (!PeersConnected()) throw std::logic_error("SaveDefaults: the Controller's units are not connected");
+  if (!DefaultsNamesLoaded()) throw std::logic_error("SaveDefaults: the Controller's string table lacks the defaults file's names");
   const std::string path = DefaultsFileName;
   if (!Peers().MakeSurePathExists(FolderPart(path))) return {SaveDefaultsResult::kNoFolder, {}};
 

@@ -2,6 +2,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +11,9 @@
 
 #include "DefaultsTestEnv.h"
 #include "lexpool.h"
+#include "platform/resources/StringTable.h"
+#include "platform/dosfs/TestDrives.h"
+#include "qdeck/defaults/SaveDefaults.h"
 #include "qdeck/defaults/DefaultsFile.h"
 #include "qdeck/defaults/ReadDefaults.h"
 
@@ -363,10 +368,93 @@ TEST_F(ReadTest, NetworkWithoutPersonalFileReadsTheProgramFolderFile) {
   EXPECT_EQ(Messages()[0].help, 476);
 }
 
+TEST_F(ReadTest, NetworkDirectoryFormsGiveOneSeparator) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"C:\\HOME", "C:\\HOME\\qdeck.ini"},
+      {"C:\\HOME\\", "C:\\HOME\\qdeck.ini"},
+      {"C:\\HOME\\\\", "C:\\HOME\\qdeck.ini"},
+      {"C:", "C:\\qdeck.ini"},
+      {"C:\\", "C:\\qdeck.ini"},
+  };
+  for (auto [dir, expected] : cases) {
+    SCOPED_TRACE(dir);
+    SetUp();
+    ProgramAt("N:\\QUILL\\QDECK.EXE");
+    std::ofstream(DriveN() + "/quill/QDECK.INI", std::ios::binary)
+        << Ini({{"NETWORK", {std::string("network-read/write directory=") + dir}}});
+    ReadDefaults();
+    EXPECT_EQ(DefaultsFileName, expected);
+  }
+}
+
+TEST_F(ReadTest, NotANumberIsAWarningWithHelp) {
+  ReadFile(Ini({{"LINESCAN", {"min. collocate length=x1", "collocate horizons=1,y"}}}));
+  auto m = Messages();
+  ASSERT_EQ(m.size(), 2u);
+  EXPECT_EQ(m[0].text, "x1 isn't a valid number");
+  EXPECT_EQ(m[1].text, "1,y isn't two valid numbers separated by a comma");
+  for (const Shown& s : m) {
+    EXPECT_EQ(s.type, DefaultsMsgType::Warning);
+    EXPECT_EQ(s.buttons, kBtnOK | kBtnHelp);
+    EXPECT_EQ(s.help, 381);
+  }
+}
+
 TEST_F(ReadTest, LocalProgramIgnoresTheNetworkDirectory) {
   ReadFile(Ini({{"NETWORK", {"network-read/write directory=N:\\ELSEWHERE"}}}));
   EXPECT_EQ(DefaultsFileName, "C:\\QUILL\\QDECK.INI");
   EXPECT_EQ(ProhibitedDrives, "");
+}
+
+TEST_F(ReadTest, WithoutItsNamesOrItsUnitsNothingIsReadOrSaved) {
+  WriteC("quill/QDECK.INI", Ini({{"SALIENTA", {"max. keywords=11"}}}));
+  resources::SetProgramModule(0);
+  EXPECT_THROW(ReadDefaults(), std::logic_error);
+  EXPECT_THROW(SaveDefaults(), std::logic_error);
+  SetUp();
+  DefaultsPeers none;
+  SetDefaultsPeers(none);
+  EXPECT_THROW(ReadDefaults(), std::logic_error);
+  EXPECT_EQ(GETMAXKEYWORDS(), 500);
+}
+
+// As an unprivileged user: a defaults file that may not be read.
+TEST_F(ReadTest, AnUnreadableFileIsReportedAndNothingIsLost) {
+  const std::string original = "[SALIENTA]\r\nmax. keywords=11\r\n";
+  const char* dir = std::getenv("DEFAULTS_UNREADABLE_DIR");
+  std::unique_ptr<quill::testing::TempDir> scratch;
+  std::string folder;
+  if (!dir) {
+    scratch = std::make_unique<quill::testing::TempDir>();
+    folder = scratch->path() + "/quill";
+    std::filesystem::create_directories(folder);
+    chmod(folder.c_str(), 0777);
+    quill::testing::WriteFile(folder + "/QDECK.INI", original);
+    chmod((folder + "/QDECK.INI").c_str(), 0600);
+    int status = quill::testing::RunAsNobody("ReadTest.AnUnreadableFileIsReportedAndNothingIsLost",
+                                             {{"DEFAULTS_UNREADABLE_DIR", folder}}, *scratch);
+    if (status >= 0) {
+      EXPECT_EQ(status, 0);
+      EXPECT_EQ(quill::testing::ReadFile(folder + "/QDECK.INI"), original);
+      EXPECT_FALSE(std::filesystem::exists(folder + "/QDECK.BAK"));
+      return;
+    }
+  } else {
+    folder = dir;
+  }
+  std::string table = DriveC() + "/../unreadable-drives.ini";
+  std::ofstream(table) << "[drives]\nC = " << DriveC() << "\nR = " << folder << "\n";
+  ::setenv("QUILLARET_DRIVES", table.c_str(), 1);
+  dosfs::ReloadDriveTable();
+  ProgramAt("R:\\QDECK.EXE");
+  ReadDefaults();
+  EXPECT_THAT(MessageTexts(), ElementsAre("Failed to read\rR:\\QDECK.INI"));
+  EXPECT_EQ(GETMAXKEYWORDS(), 500);
+  EXPECT_EQ(Str(GETDEFAULTDIR(9)), "R:");
+  // Saving over it fails at the backup, and says so.
+  auto r = SaveDefaults();
+  EXPECT_EQ(r.status, SaveDefaultsResult::kFailed);
+  EXPECT_EQ(r.Error, "File access denied");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include "WrittenKeys.h"
 #include "lexpool.h"
 #include "platform/dosfs/TestDrives.h"
+#include "platform/profile/Profile.h"
 #include "qdeck/defaults/DefaultsFile.h"
 #include "qdeck/defaults/ReadDefaults.h"
 #include "qdeck/defaults/SaveDefaults.h"
@@ -287,6 +289,29 @@ TEST_F(SaveTest, AReadOnlyFolderReportsTheErrorAndKeepsTheFile) {
   EXPECT_EQ(r.Error, "File access denied");
   EXPECT_THAT(MessageTexts(), Not(Contains(HasSubstr("Defaults saved in"))));
   EXPECT_EQ(quill::testing::ReadFile(folder + "/QDECK.INI"), original);
+}
+
+TEST_F(SaveTest, AFailedReplacementLeavesTheOldFileWhole) {
+  const std::string original = "[SALIENTA]\r\nmax. keywords=11\r\n";
+  WriteC(kIni, original);
+  SETMAXKEYWORDS(99);
+  for (auto stage : {profile::SaveStage::kTempCreated, profile::SaveStage::kPartlyWritten,
+                     profile::SaveStage::kBeforeRename}) {
+    static profile::SaveStage failing;
+    failing = stage;
+    profile::SetSaveFailureHookForTest([](profile::SaveStage s) { return s == failing; });
+    auto r = SaveDefaults();
+    profile::SetSaveFailureHookForTest(nullptr);
+    EXPECT_EQ(r.status, SaveDefaultsResult::kFailed);
+    EXPECT_EQ(r.Error, "Unable to write to C:\\QUILL\\QDECK.INI");
+    EXPECT_EQ(ReadC(kIni), original);
+    EXPECT_EQ(ReadC("quill/QDECK.BAK"), original);
+  }
+  EXPECT_THAT(MessageTexts(), Not(Contains(HasSubstr("Defaults saved in"))));
+  std::vector<std::string> left;
+  for (auto& e : std::filesystem::directory_iterator(DriveC() + "/quill")) left.push_back(e.path().filename());
+  std::sort(left.begin(), left.end());
+  EXPECT_THAT(left, ElementsAre("QDECK.BAK", "QDECK.INI", "langinfo.txt"));
 }
 
 TEST_F(SaveTest, FileErrorTexts) {
