@@ -1,6 +1,7 @@
 #include "qdeck/support/Messages.h"
 
 #include <atomic>
+#include <functional>
 #include <cctype>
 #include <cstring>
 #include <new>
@@ -9,6 +10,8 @@
 #include "lexpool.h"
 #include "platform/dosfs/DosFs.h"
 #include "platform/sysinfo/SysInfo.h"
+#include "qdeck/sortorders/Languages.h"
+#include "qdeck/sortorders/SortOrders.h"
 
 namespace quill::qdeck {
 
@@ -24,21 +27,6 @@ namespace {
 
 constexpr char CR = '\r';
 
-std::function<std::string(uint8_t)>& LanguageNameSource() {
-  static std::function<std::string(uint8_t)> f;
-  return f;
-}
-std::function<std::string()>& LangInfoPathSource() {
-  static std::function<std::string()> f;
-  return f;
-}
-
-std::string LanguageName(uint8_t language) {
-  if (LanguageNameSource()) return LanguageNameSource()(language);
-  return std::to_string(language);
-}
-std::string LangInfoPath() { return LangInfoPathSource() ? LangInfoPathSource()() : std::string(); }
-
 std::string LowerAZ(std::string s) {
   for (char& c : s)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -46,12 +34,6 @@ std::string LowerAZ(std::string s) {
 }
 
 }  // namespace
-
-void SetLanguageInfoSource(std::function<std::string(uint8_t)> language_name,
-                           std::function<std::string()> lang_info_path) {
-  LanguageNameSource() = std::move(language_name);
-  LangInfoPathSource() = std::move(lang_info_path);
-}
 
 bool ShowInternetAccessError(uint16_t code) {
   std::string text = code == 2 ? std::string("Failed to access Internet") + CR +
@@ -69,7 +51,7 @@ void ShowCantMake(std::string_view path) {
 
 void ShowCodepageReset(uint8_t language, uint16_t code_page) {
   uint16_t shown = code_page == 0 ? 1252 : code_page;
-  MessageDlg("Codepage reset to " + std::to_string(shown) + " to suit " + LanguageName(language),
+  MessageDlg("Codepage reset to " + std::to_string(shown) + " to suit " + std::string(LanguageName(language)),
              TMsgDlgType::Information, mbOK | mbHelp, 471);
 }
 
@@ -77,7 +59,7 @@ void ShowDriveInvalid(char letter) {
   MessageDlg(std::string("Drive ") + letter + ":\\ isn't valid!", TMsgDlgType::Warning, mbOK | mbHelp, 3066);
 }
 
-TModalResult ShowCouldntFind(std::string_view name) {
+msg::TModalResult ShowCouldntFind(std::string_view name) {
   return MessageDlg(std::string("Couldn't find") + CR + std::string(name), TMsgDlgType::Error,
                     mbOK | mbCancel | mbHelp, 465);
 }
@@ -91,7 +73,7 @@ void ShowNotANumber(std::string_view text) {
 }
 
 void ShowLanguageInfoNotFound(uint8_t language) {
-  MessageDlg(LanguageName(language) + " info. not found in" + CR + LangInfoPath(), TMsgDlgType::Error,
+  MessageDlg(std::string(LanguageName(language)) + " info. not found in" + CR + LangInfoPath, TMsgDlgType::Error,
              mbOK | mbHelp, 491);
 }
 
@@ -110,7 +92,7 @@ void ShowAccessDeniedRunning() { MessageDlg("Access denied", TMsgDlgType::Inform
 void ShowAccessDenied() { MessageDlg("Access denied", TMsgDlgType::Information, mbOK | mbHelp, 392); }
 
 void ShowWrongFormat() {
-  MessageDlg(std::string("Wrong format in") + CR + LangInfoPath(), TMsgDlgType::Error, mbOK | mbHelp, 422);
+  MessageDlg(std::string("Wrong format in") + CR + LangInfoPath, TMsgDlgType::Error, mbOK | mbHelp, 422);
 }
 
 uint16_t ReportStartError(uint16_t code) {

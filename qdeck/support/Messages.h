@@ -1,9 +1,10 @@
 // The Controller's message routines with fixed texts, types, buttons and
-// help contexts, and the small checks that report through them.
+// help contexts, and the small checks that report through them. The
+// language messages name the language from the sort orders' table and
+// langinfo.txt by LangInfoPath.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -11,21 +12,12 @@
 
 namespace quill::qdeck {
 
-using msg::TModalResult;
-
-// Where the language messages find the language's name and langinfo.txt's
-// path (LanguageNames and LangInfoPath of the sort orders): the Controller
-// installs both at start-up. Until then a language is named by its number
-// and the path is empty.
-void SetLanguageInfoSource(std::function<std::string(uint8_t)> language_name,
-                           std::function<std::string()> lang_info_path);
-
 bool ShowInternetAccessError(uint16_t code);  // always false
 void ShowCantFindFile();
 void ShowCantMake(std::string_view path);
 void ShowCodepageReset(uint8_t language, uint16_t code_page);
 void ShowDriveInvalid(char letter);
-TModalResult ShowCouldntFind(std::string_view name);
+msg::TModalResult ShowCouldntFind(std::string_view name);
 void ShowFailedToRead(std::string_view name);
 void ShowNotANumber(std::string_view text);
 void ShowLanguageInfoNotFound(uint8_t language);
@@ -60,6 +52,9 @@ void InstallHeapErrorHandler();
 // How many times the handler has run and how many reports it showed.
 int HeapErrorCount();
 int HeapErrorReports();
+
+// Makes the sort orders' messages show in the Controller's message dialog.
+void InstallSortMessageSink();
 
 // The free memory in bytes (the system's available physical memory, saturated
 // at 32 bits).

@@ -199,6 +199,7 @@ void InitSharedUI() {
   UseControllerStrings();
   LoadColumnNames();
   InstallHeapErrorHandler();
+  InstallSortMessageSink();
   OwnMainWnd = 0;
   LastSenderWnd = 0;
   LastSenderToolId = 3;

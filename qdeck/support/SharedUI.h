@@ -57,7 +57,8 @@ bool MakeSurePathExists(std::string_view path);
 inline constexpr std::size_t kMaxPathLength = 80;
 
 // The unit start-up: the Controller's string table, the column names, the
-// heap's error function and the protocol state.
+// heap's error function, the sort orders' messages shown in the message
+// dialog, and the protocol state.
 void InitSharedUI();
 
 }  // namespace quill::qdeck

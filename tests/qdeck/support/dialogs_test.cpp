@@ -63,7 +63,7 @@ TEST_F(DialogsTest, StandardDialogShowsTextTypeAndButtons) {
   Seen seen;
   ReadNextDialog(seen);
   msg::ScriptDialogAnswers({"Cancel"});
-  EXPECT_EQ(ShowCouldntFind("C:\\TEXTS\\A.TXT"), TModalResult::Cancel);
+  EXPECT_EQ(ShowCouldntFind("C:\\TEXTS\\A.TXT"), msg::TModalResult::Cancel);
   EXPECT_EQ(seen.depth, 1);
   EXPECT_EQ(seen.title, "Error");
   EXPECT_EQ(seen.message, "Couldn't find\nC:\\TEXTS\\A.TXT");  // the CR starts a new line
@@ -88,7 +88,7 @@ TEST_F(DialogsTest, HelpKeepsTheDialogOpenAndIsRecorded) {
   msg::SetHelpHook([&] { ++hook_runs; });
   msg::ScriptDialogAnswers({"Help,Help,No"});
   EXPECT_EQ(msg::MessageDlg("Go on?", msg::TMsgDlgType::Confirmation, msg::mbYes | msg::mbNo | msg::mbHelp, 464),
-            TModalResult::No);
+            msg::TModalResult::No);
   EXPECT_EQ(seen.title, "Confirm");
   EXPECT_EQ(seen.buttons, (QStringList{"YesBtn", "NoBtn", "HelpBtn"}));
   EXPECT_EQ(seen.default_button, "YesBtn");
@@ -104,9 +104,9 @@ TEST_F(DialogsTest, HelpKeepsTheDialogOpenAndIsRecorded) {
 
 TEST_F(DialogsTest, UnscriptedOrWrongAnswersCloseWithTheDefault) {
   msg::ScriptDialogAnswers({"Yes", "Help"});
-  EXPECT_EQ(ShowCouldntFind("x"), TModalResult::OK);  // no Yes button
-  EXPECT_EQ(ShowCouldntFind("y"), TModalResult::OK);  // Help leaves it open; the default closes it
-  EXPECT_EQ(ShowCouldntFind("z"), TModalResult::OK);  // script used up
+  EXPECT_EQ(ShowCouldntFind("x"), msg::TModalResult::OK);  // no Yes button
+  EXPECT_EQ(ShowCouldntFind("y"), msg::TModalResult::OK);  // Help leaves it open; the default closes it
+  EXPECT_EQ(ShowCouldntFind("z"), msg::TModalResult::OK);  // script used up
   ASSERT_EQ(msg::RecordedDialogs().size(), 3u);
   EXPECT_THAT(msg::RecordedDialogs()[0].presses, ElementsAre("!OK"));
   EXPECT_THAT(msg::RecordedDialogs()[1].presses, ElementsAre("Help", "!OK"));
@@ -117,7 +117,7 @@ TEST_F(DialogsTest, UnscriptedOrWrongAnswersCloseWithTheDefault) {
     if (QWidget* w = qt::ActiveWindow()) QMetaObject::invokeMethod(w, "reject");
   });
   msg::ResetDialogHook();
-  EXPECT_EQ(msg::MessageDlg("?", msg::TMsgDlgType::Confirmation, msg::mbYes | msg::mbNo, 0), TModalResult::No);
+  EXPECT_EQ(msg::MessageDlg("?", msg::TMsgDlgType::Confirmation, msg::mbYes | msg::mbNo, 0), msg::TModalResult::No);
 }
 
 TEST_F(DialogsTest, WidgetTextsGoThroughTheCodePage) {

@@ -11,6 +11,8 @@
 #include "lexpool.h"
 #include "platform/resources/StringTable.h"
 #include "platform/sysinfo/SysInfo.h"
+#include "qdeck/sortorders/SortMessages.h"
+#include "qdeck/sortorders/SortOrders.h"
 #include "qdeck/support/Messages.h"
 #include "qdeck/support/RegistryBridge.h"
 #include "qdeck/support/SharedDialogs.h"
@@ -46,8 +48,7 @@ void ExpectOnly(const Expected& e) {
 class RoutinesTest : public SupportTest {};
 
 TEST_F(RoutinesTest, MessageRoutinesShowTheirTextsTypesButtonsAndHelp) {
-  SetLanguageInfoSource([](uint8_t l) { return l == 12 ? std::string("English") : "lang" + std::to_string(l); },
-                        [] { return std::string("C:\\QT\\langinfo.txt"); });
+  LangInfoPath = "C:\\QT\\langinfo.txt";
   struct Case {
     std::function<void()> show;
     Expected e;
@@ -63,12 +64,15 @@ TEST_F(RoutinesTest, MessageRoutinesShowTheirTextsTypesButtonsAndHelp) {
       {[] { ShowCodepageReset(12, 0); },
        {DialogKind::Information, "Codepage reset to 1252 to suit English", mbOK | mbHelp, 471}},
       {[] { ShowCodepageReset(3, 850); },
-       {DialogKind::Information, "Codepage reset to 850 to suit lang3", mbOK | mbHelp, 471}},
+       {DialogKind::Information, "Codepage reset to 850 to suit " + std::string(LanguageNames[3]), mbOK | mbHelp, 471}},
       {[] { ShowDriveInvalid('Q'); }, {DialogKind::Warning, "Drive Q:\\ isn't valid!", mbOK | mbHelp, 3066}},
-      {[] { EXPECT_EQ(ShowCouldntFind("a.txt"), TModalResult::OK); },
+      {[] { EXPECT_EQ(ShowCouldntFind("a.txt"), msg::TModalResult::OK); },
        {DialogKind::Error, "Couldn't find\ra.txt", mbOK | mbCancel | mbHelp, 465}},
       {[] { ShowFailedToRead("b.txt"); }, {DialogKind::Error, "Failed to read\rb.txt", mbOK | mbHelp, 401}},
       {[] { ShowNotANumber("x1"); }, {DialogKind::Warning, "x1 isn't a valid number", mbOK | mbHelp, 381}},
+      {[] { ShowLanguageInfoNotFound(200); },  // past the table: language unknown
+       {DialogKind::Error, std::string(LanguageName(0)) + " info. not found in\rC:\\QT\\langinfo.txt", mbOK | mbHelp,
+        491}},
       {[] { ShowLanguageInfoNotFound(12); },
        {DialogKind::Error, "English info. not found in\rC:\\QT\\langinfo.txt", mbOK | mbHelp, 491}},
       {[] { ShowHeadingChosen(); },
@@ -86,15 +90,14 @@ TEST_F(RoutinesTest, MessageRoutinesShowTheirTextsTypesButtonsAndHelp) {
     ExpectOnly(c.e);
     msg::ResetDialogHook();
   }
-  SetLanguageInfoSource({}, {});
 }
 
 TEST_F(RoutinesTest, ScriptedAnswersAreGivenAndLogged) {
   msg::ScriptDialogAnswers({"Cancel", "Help,Help,OK", "Yes"});
-  EXPECT_EQ(ShowCouldntFind("x"), TModalResult::Cancel);
-  EXPECT_EQ(ShowCouldntFind("y"), TModalResult::OK);
+  EXPECT_EQ(ShowCouldntFind("x"), msg::TModalResult::Cancel);
+  EXPECT_EQ(ShowCouldntFind("y"), msg::TModalResult::OK);
   // "Yes" is not a button of this dialog: it is closed with its default.
-  EXPECT_EQ(ShowCouldntFind("z"), TModalResult::OK);
+  EXPECT_EQ(ShowCouldntFind("z"), msg::TModalResult::OK);
   ASSERT_EQ(RecordedDialogs().size(), 3u);
   EXPECT_THAT(RecordedDialogs()[1].presses, ::testing::ElementsAre("Help", "Help", "OK"));
   EXPECT_THAT(RecordedDialogs()[2].presses, ::testing::ElementsAre("!OK"));
@@ -336,6 +339,11 @@ TEST_F(RoutinesTest, InitSharedUISetsTheUnitState) {
   EXPECT_TRUE(LastWorkPath.empty());
   EXPECT_NE(std::get_new_handler(), nullptr);
   std::set_new_handler(nullptr);
+  // The sort orders' messages now come to the message dialog.
+  msg::ScriptDialogAnswers({"Cancel"});
+  EXPECT_EQ(ShowSortMessage(CouldntFindMessage("C:\\QT\\LANGINFO.TXT")), TModalResult::Cancel);
+  ExpectOnly({DialogKind::Error, "Couldn't find\rC:\\QT\\LANGINFO.TXT", mbOK | mbCancel | mbHelp, 465});
+  SetSortMessageSink({});
   FreeColumnNames();
 }
 
