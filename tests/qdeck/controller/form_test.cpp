@@ -1,0 +1,479 @@
+// The main window in this process: tool discovery, sayings, the summary,
+// geometry, the incoming command table, NotifyTool and cascading, with real
+// window messages between this test's windows and the Controller's.
+#include <QDialog>
+#include <QTimer>
+#include <memory>
+
+#include "ControllerTestEnv.h"
+#include "lexpool.h"
+#include "platform/qt/ModalStack.h"
+#include "platform/sysinfo/SysInfo.h"
+#include "qdeck/controller/ControllerGlobals.h"
+#include "qdeck/controller/Deckmain.h"
+#include "qdeck/controller/LaterDialogs.h"
+#include "qdeck/controller/Startup.h"
+#include "qdeck/controller/ToolProtocol.h"
+#include "qdeck/support/SharedUI.h"
+
+namespace quill::qdeck::test {
+namespace {
+
+QApplication& App() {
+  static int argc = 1;
+  static char name[] = "qdeck_controller_form_test";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = new QApplication(argc, argv);
+  return *app;
+}
+
+class FormTest : public ControllerTestBase {
+ protected:
+  void SetUp() override {
+    lexpool_detach();
+    ControllerTestBase::SetUp();
+    App();
+    msg::ResetDialogHook();
+    msg::ScriptDialogAnswers({});
+    heard_.clear();
+    dialogs::SetProbe([this](const std::string& name, int arg) { heard_.emplace_back(name, arg); });
+    sysinfo::ResetToDefaults();
+    WriteText(c_ + "/SAYINGS.TXT", "first\nsecond\nthird\n");
+  }
+
+  void TearDown() override {
+    form_.reset();
+    dialogs::SetProbe({});
+    msg::ResetDialogHook();
+    lexpool_detach();
+    ControllerTestBase::TearDown();
+  }
+
+  void Start(bool forms_ready = true) {
+    SetProgramPath("C:\\QDECK.EXE");
+    InitUnits();
+    ASSERT_TRUE(InitControllerGlobals());
+    form_ = std::make_unique<TForm1>();
+    ASSERT_TRUE(form_->FormCreate());
+    if (forms_ready) form_->FormsCreated();
+  }
+
+  void Post(RecordingWindow& from, uint16_t code, uint32_t tool) {
+    ASSERT_TRUE(user::PostMessage(form_->Handle(), user::WM_TOOLCOMMAND, code, (tool << 16) | from.hwnd, from.hwnd));
+  }
+
+  // Posts the code, then a marker (500 sets Tallyrex's check mark); the
+  // code has been handled once the marker has.
+  void PostAndSettle(RecordingWindow& from, uint16_t code, uint32_t tool = 0) {
+    form_->MITallyrex->setChecked(false);
+    Post(from, code, tool);
+    Post(from, cmdTallyrexStarted, 0);
+    ASSERT_TRUE(PumpUntil([&] { return form_->MITallyrex->isChecked(); }));
+  }
+
+  bool Heard(const std::string& name, int arg = -1) const {
+    for (const auto& [n, a] : heard_)
+      if (n == name && (arg < 0 || a == arg)) return true;
+    return false;
+  }
+
+  std::vector<std::string> DialogTexts() const {
+    std::vector<std::string> out;
+    for (const auto& r : msg::RecordedDialogs()) out.push_back(r.text);
+    return out;
+  }
+
+  std::unique_ptr<TForm1> form_;
+  std::vector<std::pair<std::string, int>> heard_;
+};
+
+TEST_F(FormTest, RegistersAsToolThreeAndDeregistersAtTheEnd) {
+  Start();
+  EXPECT_EQ(OwnToolId, 3);
+  EXPECT_NE(form_->Handle(), 0);
+  EXPECT_EQ(GETWND(3), form_->Handle());
+  EXPECT_EQ(OwnMainWnd, form_->Handle());
+  EXPECT_EQ(form_->windowTitle().toStdString(), "Quillaret Tools Controller");
+  EXPECT_EQ(std::string(ToolNames[0].data()), "Tallyrex");
+  EXPECT_EQ(std::string(ToolNames[6].data()), "");
+  EXPECT_EQ(std::string(ToolNames[10].data()), "File Manager");
+  form_.reset();
+  EXPECT_EQ(GETWND(3), 0);
+}
+
+// Which programs lie beside qdeck decides the tool items and the paths
+// registered.
+struct DiscoveryCase {
+  std::vector<std::string> files;
+  std::vector<std::string> enabled;
+  std::vector<std::string> disabled;
+  std::vector<std::pair<int, std::string>> registered;  // id, path (lower-cased folder)
+  std::vector<int> unregistered;
+};
+
+TEST_F(FormTest, ToolDiscoveryBesideTheProgram) {
+  const std::vector<DiscoveryCase> cases = {
+      {{},
+       {"MIFileManager"},
+       {"MITallyrex", "HelponTallyrex1", "MILinescan", "HelponLinescan1", "MISalienta", "HelponSalienta1", "MICleavon",
+        "HelponCleavon1", "MIRecaster", "HelponRecaster1", "MIGlancer", "HelponGlancer1"},
+       {},
+       {0, 1, 2, 4, 5, 9}},
+      {{"tallyrex", "LINESCAN", "glancer"},
+       {"MITallyrex", "HelponTallyrex1", "MILinescan", "HelponLinescan1", "MIGlancer", "HelponGlancer1"},
+       {"MISalienta", "HelponSalienta1", "MIRecaster", "HelponRecaster1"},
+       {{0, "c:\\Tallyrex.exe"}, {1, "c:\\Linescan.exe"}, {9, "c:\\Glancer.exe"}},
+       {2, 5}},
+      // Recaster's older file name.
+      {{"recastr"}, {"MIRecaster", "HelponRecaster1"}, {"MICleavon"}, {{5, "c:\\recastr.exe"}}, {4}},
+      {{"recaster", "salienta", "cleavon"},
+       {"MIRecaster", "MISalienta", "MICleavon", "HelponCleavon1"},
+       {"MITallyrex"},
+       {{5, "c:\\Recaster.exe"}, {2, "c:\\Salienta.exe"}, {4, "c:\\Cleavon.exe"}},
+       {0}},
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE("case " + std::to_string(i));
+    lexpool_detach();
+    setenv("QUILLARET_SUITE", ("ctl-discovery-" + std::to_string(getpid()) + "-" + std::to_string(i)).c_str(), 1);
+    for (const auto& e : fs::directory_iterator(c_))
+      if (e.path().filename() != "SAYINGS.TXT") fs::remove(e.path());
+    for (const std::string& f : cases[i].files) WriteProgram(c_ + "/" + f);
+    form_.reset();
+    Start();
+    for (const std::string& name : cases[i].enabled) {
+      QAction* a = form_->findChild<QAction*>(QString::fromStdString(name));
+      ASSERT_NE(a, nullptr) << name;
+      EXPECT_TRUE(a->isEnabled()) << name;
+    }
+    for (const std::string& name : cases[i].disabled) {
+      QAction* a = form_->findChild<QAction*>(QString::fromStdString(name));
+      ASSERT_NE(a, nullptr) << name;
+      EXPECT_FALSE(a->isEnabled()) << name;
+    }
+    for (const auto& [id, path] : cases[i].registered) EXPECT_STREQ(GETFULLTOOLNAME(static_cast<uint8_t>(id)), path.c_str());
+    for (int id : cases[i].unregistered) EXPECT_STREQ(GETFULLTOOLNAME(static_cast<uint8_t>(id)), " ") << id;
+  }
+}
+
+TEST_F(FormTest, SayingsMissingFileIsReportedAndShowsNothing) {
+  fs::remove(c_ + "/SAYINGS.TXT");
+  Start();
+  ASSERT_EQ(msg::RecordedDialogs().size() >= 1, true);
+  bool reported = false;
+  for (const auto& r : msg::RecordedDialogs())
+    if (r.text == "Failed to read\rC:\\SAYINGS.TXT" && r.help_context == 401) reported = true;
+  EXPECT_TRUE(reported);
+  form_->PutASaying();
+  EXPECT_EQ(form_->SayingIndex, 0);
+  EXPECT_TRUE(form_->SayingsLabel->text().isEmpty());
+}
+
+TEST_F(FormTest, SayingsEmptyFileGivesNoSayingAndNoMessage) {
+  WriteText(c_ + "/SAYINGS.TXT", "");
+  Start();
+  for (const std::string& t : DialogTexts()) EXPECT_EQ(t.find("SAYINGS"), std::string::npos) << t;
+  form_->PutASaying();
+  EXPECT_EQ(form_->SayingIndex, 0);
+  EXPECT_TRUE(form_->SayingsLabel->text().isEmpty());
+}
+
+TEST_F(FormTest, SayingsOneLineShowsThatLineEachTime) {
+  WriteText(c_ + "/SAYINGS.TXT", "only one\r\n");
+  Start();
+  for (int i = 0; i < 3; ++i) {
+    form_->PutASaying();
+    EXPECT_EQ(form_->SayingsLabel->text().toStdString(), "\nonly one");
+    EXPECT_EQ(form_->SayingIndex, 1);
+  }
+}
+
+TEST_F(FormTest, SayingsStartBeforeTheLastLineAndCycle) {
+  WriteText(c_ + "/SAYINGS.TXT", "a\nb\nc\nd");  // no line break at the end
+  Start();
+  ASSERT_EQ(form_->Sayings.size(), 4u);
+  ASSERT_GE(form_->SayingIndex, 1);
+  ASSERT_LE(form_->SayingIndex, 3);
+  std::vector<std::string> shown;
+  for (int i = 0; i < 5; ++i) {
+    form_->PutASaying();
+    shown.push_back(form_->SayingsLabel->text().toStdString().substr(1));
+  }
+  // Consecutive lines, cyclically.
+  for (int i = 1; i < 5; ++i) EXPECT_EQ((shown[i - 1][0] - 'a' + 1) % 4, shown[i][0] - 'a');
+}
+
+TEST_F(FormTest, SummaryOfTheChosenTexts) {
+  Start();
+  form_->PutASaying();
+  EXPECT_EQ(form_->UserNameLabel->text().toStdString(), "");
+  auto add = [](const char* dir, const char* name) {
+    ADDTOTEXTDIRCOLLECTION(dir);
+    TFileDetails d{10, 0, static_cast<uint16_t>(GETTEXTDIRNUM(dir)), const_cast<char*>(name)};
+    ASSERT_TRUE(ADDTOTEXTNAMECOLLECTION(&d));
+  };
+  add("C:\\TEXTS\\", "a.txt");
+  form_->PutASaying();
+  EXPECT_EQ(form_->UserNameLabel->text().toStdString(), "C:\\TEXTS\\a.txt");
+  add("C:\\TEXTS\\", "b.txt");
+  form_->PutASaying();
+  EXPECT_EQ(form_->UserNameLabel->text().toStdString(), "2 files in C:\\TEXTS\\");
+  add("C:\\MORE\\", "c.txt");
+  form_->PutASaying();
+  EXPECT_EQ(form_->UserNameLabel->text().toStdString(), "3 files in 2 directories");
+}
+
+TEST_F(FormTest, GeometryFollowsTheScreen) {
+  struct {
+    int sw, sh, w, h;
+  } cases[] = {{640, 480, 320, 312}, {641, 480, 320, 240}, {1024, 768, 512, 384}, {1920, 1080, 960, 540}};
+  for (const auto& c : cases) {
+    int w = 0, h = 0;
+    MainWindowSize(c.sw, c.sh, &w, &h);
+    EXPECT_EQ(w, c.w) << c.sw;
+    EXPECT_EQ(h, c.h) << c.sw;
+  }
+  sysinfo::SetScreenSize(640, 480);
+  Start();
+  EXPECT_EQ(form_->x(), 0);
+  EXPECT_EQ(form_->width(), 320);
+  EXPECT_EQ(form_->height(), 312);
+  form_->show();
+  form_->resize(400, 300);
+  ASSERT_TRUE(PumpUntil([&] { return form_->centralWidget()->height() > 0; }));
+  QCoreApplication::processEvents();
+  const int client = form_->centralWidget()->height();
+  EXPECT_EQ(form_->SayingsPanel->height(), client * 2 / 3);
+  EXPECT_EQ(form_->SuggestionsButton->x(), 5);
+  EXPECT_EQ(form_->SuggestionsButton->y(), form_->SayingsPanel->height() - form_->SuggestionsButton->height() - 3);
+  EXPECT_EQ(form_->HTTPLabel->y(), form_->UserNamePanel->height() - form_->HTTPLabel->height() - 4);
+  EXPECT_EQ(form_->HintPanel->height(), 20);
+}
+
+TEST_F(FormTest, StartedAndClosedCommandsSetTheCheckMarks) {
+  Start();
+  RecordingWindow tool;
+  const struct {
+    uint16_t on, off;
+    const char* item;
+  } rows[] = {{500, 520, "MITallyrex"}, {501, 521, "MILinescan"},  {502, 522, "MISalienta"},   {504, 524, "MICleavon"},
+              {505, 525, "MIRecaster"}, {508, 528, "MIGlancer"}, {509, 529, "MIFileManager"}};
+  for (const auto& r : rows) {
+    QAction* item = form_->findChild<QAction*>(r.item);
+    ASSERT_NE(item, nullptr);
+    Post(tool, r.on, 1);
+    ASSERT_TRUE(PumpUntil([&] { return item->isChecked(); })) << r.item;
+    Post(tool, r.off, 1);
+    ASSERT_TRUE(PumpUntil([&] { return !item->isChecked(); })) << r.item;
+  }
+  EXPECT_EQ(LastSenderToolId, 1);
+  EXPECT_EQ(LastSenderWnd, tool.hwnd);
+  // Not 500 + id for Glancer and the file manager.
+  Post(tool, 509 - 1 + 0, 1);  // 508 is Glancer's
+  ASSERT_TRUE(PumpUntil([&] { return form_->MIGlancer->isChecked(); }));
+  EXPECT_FALSE(form_->MIFileManager->isChecked());
+}
+
+TEST_F(FormTest, PageCommandsWithTheMainWindowActive) {
+  Start();
+  RecordingWindow tool;
+  const struct {
+    uint16_t code;
+    int page;
+  } pages[] = {{251, 0}, {252, 1}, {232, 2}, {262, 3}, {263, 4}, {253, 5},
+               {461, 6}, {234, 7}, {235, 8}, {249, 9}, {237, 10}};
+  for (const auto& p : pages) {
+    heard_.clear();
+    PostAndSettle(tool, p.code);
+    EXPECT_TRUE(Heard("PreselectNotebookPage", p.page)) << p.code;
+    EXPECT_TRUE(Heard("ShowSettingsNotebook", p.page)) << p.code;
+    EXPECT_EQ(dialogs::NotebookPage(), p.page);
+  }
+  const struct {
+    uint16_t code;
+    const char* call;
+  } others[] = {{258, "ShowChooseTexts"}, {248, "ShowCurrentSettingsDialog"}, {951, "ShowAboutBox"},
+                {259, "ShowFormulaDialog"}, {240, "ShowWhereAmI"}};
+  for (const auto& o : others) {
+    heard_.clear();
+    PostAndSettle(tool, o.code);
+    EXPECT_TRUE(Heard(o.call)) << o.code;
+    EXPECT_EQ(heard_.size(), 1u) << o.code;
+  }
+  // Unknown codes, and the focus command, open nothing.
+  for (uint16_t code : {0, 1, 231, 233, 300, 475, 503, 950, 1238, 65535}) {
+    heard_.clear();
+    PostAndSettle(tool, code);
+    EXPECT_TRUE(heard_.empty()) << code;
+  }
+  heard_.clear();
+  PostAndSettle(tool, 260);
+  EXPECT_TRUE(heard_.empty());
+}
+
+TEST_F(FormTest, DialogRequestsWhileAModalDialogIsOpenAreDropped) {
+  Start();
+  form_->show();
+  RecordingWindow tool;
+  QDialog dialog(form_.get());
+  dialog.setModal(true);
+  bool done = false;
+  QTimer::singleShot(0, &dialog, [&] {
+    heard_.clear();
+    PostAndSettle(tool, 251);
+    EXPECT_TRUE(Heard("PreselectNotebookPage", 0));
+    EXPECT_FALSE(Heard("ShowSettingsNotebook"));
+    for (uint16_t code : {258, 248, 951, 259}) {
+      heard_.clear();
+      PostAndSettle(tool, code);
+      EXPECT_TRUE(heard_.empty()) << code;
+    }
+    // The "Where am I?" window is shown all the same.
+    heard_.clear();
+    PostAndSettle(tool, 240);
+    EXPECT_TRUE(Heard("ShowWhereAmI"));
+    done = true;
+    dialog.done(0);
+  });
+  qt::ExecModal(dialog);
+  EXPECT_TRUE(done);
+}
+
+TEST_F(FormTest, CommandsFromAnIdOutsideTheToolsAreDropped) {
+  Start();
+  RecordingWindow tool;
+  PostAndSettle(tool, 251, 4);
+  ASSERT_EQ(LastSenderToolId, 0);  // the marker's sender
+  heard_.clear();
+  Post(tool, cmdLinescanStarted, 11);
+  Post(tool, cmdShowAbout, 0x100);
+  PostAndSettle(tool, 520, 0);  // clears nothing set: a marker of its own
+  EXPECT_FALSE(form_->MILinescan->isChecked());
+  EXPECT_FALSE(Heard("ShowAboutBox"));
+}
+
+TEST_F(FormTest, CommandsArrivingBeforeTheFormsExistAreHeldBack) {
+  Start(/*forms_ready=*/false);
+  RecordingWindow tool;
+  Post(tool, cmdSalientaStarted, 2);
+  Post(tool, cmdShowColoursPage, 2);
+  PumpUntil([] { return false; }, std::chrono::milliseconds(300));
+  EXPECT_FALSE(form_->MISalienta->isChecked());
+  EXPECT_TRUE(heard_.empty());
+  form_->FormsCreated();
+  ASSERT_TRUE(PumpUntil([&] { return form_->MISalienta->isChecked(); }));
+  ASSERT_TRUE(PumpUntil([&] { return Heard("ShowSettingsNotebook", 0); }));
+}
+
+TEST_F(FormTest, NotifyToolPostsInOrderWithTheControllersLParam) {
+  Start();
+  RecordingWindow tool;
+  SETWND(0, tool.hwnd);
+  EXPECT_TRUE(NotifyTool(0, 262));
+  EXPECT_TRUE(NotifyTool(0, 300));
+  EXPECT_TRUE(NotifyTool(0, 1238));
+  ASSERT_TRUE(PumpUntil([&] { return tool.received.size() == 3; }));
+  EXPECT_EQ(tool.Codes(), (std::vector<uint16_t>{262, 300, 1238}));
+  for (const auto& m : tool.received) {
+    EXPECT_EQ(m.lParam, (3u << 16) | form_->Handle());
+    EXPECT_EQ(m.sender, form_->Handle());
+  }
+  // Never to the Controller itself, nor to a tool that is not registered.
+  EXPECT_FALSE(NotifyTool(3, 262));
+  EXPECT_FALSE(NotifyTool(1, 262));
+  EXPECT_FALSE(NotifyTool(11, 262));
+}
+
+TEST_F(FormTest, ARegistrationLeftByADeadWindowIsClearedAndNotPostedTo) {
+  Start();
+  user::Hwnd gone = user::RegisterWindow([](const user::Message&) { return 0; });
+  ASSERT_NE(gone, 0);
+  ASSERT_TRUE(user::UnregisterWindow(gone));
+  SETWND(2, gone);
+  EXPECT_FALSE(NotifyTool(2, 262));  // the post failed: not reported as sent
+  EXPECT_EQ(LiveToolWindow(2), 0);
+  EXPECT_EQ(GETWND(2), 0);
+}
+
+TEST_F(FormTest, StartToolRaisesARunningToolAndAsksItToReopen) {
+  Start();
+  RecordingWindow tool;
+  SETWND(1, tool.hwnd);
+  form_->StartTool(1, "last");
+  ASSERT_TRUE(PumpUntil([&] { return tool.raised == 1 && tool.Codes().size() == 1; }));
+  EXPECT_EQ(tool.Codes()[0], cmdReopenLastFile);
+  form_->StartTool(1, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return tool.raised == 2; }));
+  PumpUntil([] { return false; }, std::chrono::milliseconds(100));
+  EXPECT_EQ(tool.Codes().size(), 1u);
+}
+
+TEST_F(FormTest, StartToolReportsAToolThatCannotBeStarted) {
+  Start();
+  msg::ResetDialogHook();
+  msg::ScriptDialogAnswers({});
+  form_->StartTool(0, nullptr);  // no Tallyrex beside the program
+  ASSERT_FALSE(msg::RecordedDialogs().empty());
+}
+
+TEST_F(FormTest, CascadeMovesTheRunningToolsButNotTheControllersOwn) {
+  Start();
+  form_->MICascadeToolsClick();  // nothing running: nothing happens
+  RecordingWindow t0, t2, t6;
+  SETWND(0, t0.hwnd);
+  SETWND(2, t2.hwnd);
+  SETWND(6, t6.hwnd);
+  form_->MICascadeToolsClick();
+  ASSERT_TRUE(PumpUntil([&] { return t0.moves.size() == 1 && t2.moves.size() == 1; }));
+  const int step = sysinfo::GetSystemMetrics(sysinfo::SM_CYCAPTION);
+  const int w = sysinfo::GetSystemMetrics(sysinfo::SM_CXFULLSCREEN) / 4 * 3;
+  const int h = sysinfo::GetSystemMetrics(sysinfo::SM_CYFULLSCREEN) / 4 * 3;
+  EXPECT_EQ(t0.moves[0], (std::vector<int>{0, 3 * step, w, h}));
+  EXPECT_EQ(t2.moves[0], (std::vector<int>{step, 4 * step, w, h}));
+  EXPECT_EQ(t0.raised, 1);
+  PumpUntil([] { return false; }, std::chrono::milliseconds(100));
+  EXPECT_TRUE(t6.moves.empty());
+  EXPECT_EQ(t6.raised, 0);
+}
+
+TEST_F(FormTest, ResourceShortageIsReportedOncePerShortage) {
+  Start();
+  form_->show();
+  msg::ResetDialogHook();
+  msg::ScriptDialogAnswers({});
+  sysinfo::SetFreeSystemResources(sysinfo::GFSR_GDIRESOURCES, 5);
+  for (int i = 0; i < 4; ++i) {
+    form_->PutASaying();
+    form_->repaint();
+  }
+  PumpUntil([] { return false; }, std::chrono::milliseconds(200));
+  ASSERT_EQ(msg::RecordedDialogs().size(), 1u);
+  sysinfo::SetFreeSystemResources(sysinfo::GFSR_GDIRESOURCES, 50);
+  form_->PutASaying();
+  sysinfo::SetFreeSystemResources(sysinfo::GFSR_USERRESOURCES, 9);
+  form_->PutASaying();
+  form_->PutASaying();
+  PumpUntil([] { return false; }, std::chrono::milliseconds(200));
+  EXPECT_EQ(msg::RecordedDialogs().size(), 2u);
+}
+
+TEST_F(FormTest, TheCloseQueryNamesTheRunningTools) {
+  Start();
+  EXPECT_TRUE(form_->FormCloseQuery());  // nothing running
+  RecordingWindow t0, t1, t2;
+  SETWND(0, t0.hwnd);
+  msg::ResetDialogHook();
+  msg::ScriptDialogAnswers({"No", "No"});
+  EXPECT_FALSE(form_->FormCloseQuery());
+  SETWND(1, t1.hwnd);
+  SETWND(2, t2.hwnd);
+  EXPECT_FALSE(form_->FormCloseQuery());
+  ASSERT_EQ(msg::RecordedDialogs().size(), 2u);
+  EXPECT_EQ(msg::RecordedDialogs()[0].text, "Tallyrex still open\rClose Quillaret down?");
+  EXPECT_EQ(msg::RecordedDialogs()[0].help_context, 950);
+  EXPECT_EQ(msg::RecordedDialogs()[1].text, "3 Tools still open\rClose Quillaret down?");
+  EXPECT_TRUE(t0.Codes().empty());
+}
+
+}  // namespace
+}  // namespace quill::qdeck::test
