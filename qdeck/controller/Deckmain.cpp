@@ -516,10 +516,15 @@ void TForm1::PutASaying() {
     SayingsLabel->setText(msg::ToWidgetText("\r" + Sayings[SayingIndex - 1]));
     SayingIndex = static_cast<int>(Sayings.size()) > SayingIndex ? static_cast<int16_t>(SayingIndex + 1) : int16_t{1};
   }
-  FormResize();
+  LayoutControls();
 }
 
 void TForm1::FormResize() {
+  LayoutControls();
+  PutASaying();
+}
+
+void TForm1::LayoutControls() {
   QWidget* client = centralWidget();
   if (!client) return;
   const int w = client->width();

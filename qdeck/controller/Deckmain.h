@@ -93,6 +93,7 @@ class TForm1 : public QMainWindow {
 
  private:
   void BuildControls();
+  void LayoutControls();
   void BuildMenus();
   void CheckResources();
   void UpdateFonts();

@@ -34,7 +34,7 @@ void InitUnits() {
                         [] { return LangInfoPath; });
 }
 
-int RunController(int argc, char** argv) {
+int RunController(int argc, char** argv, const std::function<void(TForm1&)>& shown) {
   QApplication::setApplicationName("qdeck");
   QApplication::setApplicationDisplayName(QString::fromUtf8(kApplicationTitle));
   if (QScreen* screen = QGuiApplication::primaryScreen())
@@ -75,6 +75,7 @@ int RunController(int argc, char** argv) {
   QApplication::restoreOverrideCursor();
   form.show();
   ShowStartupHelp();
+  if (shown) shown(form);
   int status = QApplication::exec();
   form.FormDestroy();
   return status;

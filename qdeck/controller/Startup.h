@@ -2,7 +2,11 @@
 // copy per suite, the forms, the start-up help and the message loop.
 #pragma once
 
+#include <functional>
+
 namespace quill::qdeck {
+
+class TForm1;
 
 // The unit start-ups that run before any window: the general utilities, the
 // character tables, the special sorting, the shared utility routines; the
@@ -10,6 +14,8 @@ namespace quill::qdeck {
 void InitUnits();
 
 // Runs the Controller; the program's exit status. A QApplication must exist.
-int RunController(int argc, char** argv);
+// `shown`, when given, runs once the main window is shown (tools that take
+// pictures of it, the benchmark).
+int RunController(int argc, char** argv, const std::function<void(TForm1&)>& shown = {});
 
 }  // namespace quill::qdeck
