@@ -302,15 +302,7 @@ TEST_F(RoutinesTest, HeapErrorHandlerReportsOnceAndAnswersOne) {
   EXPECT_EQ(HeapErrorCount(), errors + 1);
 }
 
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__has_feature)
-#define QUILL_PLAIN_ALLOCATOR 1
-#elif defined(__has_feature)
-#if !__has_feature(address_sanitizer)
-#define QUILL_PLAIN_ALLOCATOR 1
-#endif
-#endif
-
-#ifdef QUILL_PLAIN_ALLOCATOR
+#ifndef QUILL_SANITIZED
 void* volatile g_sink = nullptr;
 
 // A real exhausted allocation (the sanitizers' allocator ends the program
