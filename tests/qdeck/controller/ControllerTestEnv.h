@@ -57,6 +57,7 @@ inline std::vector<std::string> Fields(const std::string& line) {
   std::vector<std::string> f;
   std::stringstream s(line);
   for (std::string p; std::getline(s, p, '\t');) f.push_back(p);
+  if (!line.empty() && line.back() == '\t') f.emplace_back();
   return f;
 }
 

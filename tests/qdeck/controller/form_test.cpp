@@ -268,10 +268,10 @@ TEST_F(FormTest, StartedAndClosedCommandsSetTheCheckMarks) {
   }
   EXPECT_EQ(LastSenderToolId, 1);
   EXPECT_EQ(LastSenderWnd, tool.hwnd);
-  // Not 500 + id for Glancer and the file manager.
-  Post(tool, 509 - 1 + 0, 1);  // 508 is Glancer's
-  ASSERT_TRUE(PumpUntil([&] { return form_->MIGlancer->isChecked(); }));
-  EXPECT_FALSE(form_->MIFileManager->isChecked());
+  // Glancer's and the file manager's codes are not 500 + id.
+  Post(tool, 509, 1);
+  ASSERT_TRUE(PumpUntil([&] { return form_->MIFileManager->isChecked(); }));
+  EXPECT_FALSE(form_->MIGlancer->isChecked());
 }
 
 TEST_F(FormTest, PageCommandsWithTheMainWindowActive) {
@@ -473,6 +473,110 @@ TEST_F(FormTest, TheCloseQueryNamesTheRunningTools) {
   EXPECT_EQ(msg::RecordedDialogs()[0].help_context, 950);
   EXPECT_EQ(msg::RecordedDialogs()[1].text, "3 Tools still open\rClose Quillaret down?");
   EXPECT_TRUE(t0.Codes().empty());
+}
+
+TEST_F(FormTest, HelpItemsAskForTheirTopicsFromTheProgramFolder) {
+  fs::create_directories(c_ + "/elsewhere");
+  ASSERT_TRUE(dosfs::SetCurrentFolder("C:\\ELSEWHERE"));
+  for (const char* tool : {"tallyrex", "linescan", "salienta", "cleavon", "recaster", "glancer"})
+    WriteProgram(c_ + "/" + tool);  // a missing tool's help item is disabled
+  Start();
+  const struct {
+    const char* item;
+    const char* file;
+    int command;
+    const char* data;
+  } rows[] = {{"MIContents", "C:\\x5CQDECK.HLP", 3, "0"},       {"Index1", "C:\\x5CQDECK.HLP", 0x105, ""},
+              {"MIHowtoUseHelp", "WINHELP.HLP", 4, "0"},         {"HelponLinescan1", "C:\\x5CQDECK.HLP", 1, "481"},
+              {"HelponSalienta1", "C:\\x5CQDECK.HLP", 1, "482"}, {"HelponTallyrex1", "C:\\x5CQDECK.HLP", 1, "480"},
+              {"HelponCleavon1", "C:\\x5CQDECK.HLP", 1, "484"},  {"HelponRecaster1", "C:\\x5CQDECK.HLP", 1, "485"},
+              {"HelponGlancer1", "C:\\x5CQDECK.HLP", 1, "377"}};
+  for (const auto& r : rows) {
+    fs::remove(help_log_);
+    QAction* a = form_->findChild<QAction*>(r.item);
+    ASSERT_NE(a, nullptr) << r.item;
+    a->trigger();
+    std::vector<std::string> lines = ReadLines(help_log_);
+    ASSERT_EQ(lines.size(), 1u) << r.item;
+    std::vector<std::string> f = Fields(lines[0]);
+    ASSERT_EQ(f.size(), 4u);
+    EXPECT_EQ(f[1], r.file) << r.item;
+    EXPECT_EQ(f[2], std::to_string(r.command)) << r.item;
+    EXPECT_EQ(f[3], r.data) << r.item;
+  }
+  EXPECT_EQ(dosfs::CurrentFolder(), "C:\\");
+}
+
+TEST_F(FormTest, ShortcutsAndCaptions) {
+  Start();
+  EXPECT_EQ(form_->MIExit->shortcut(), QKeySequence(Qt::ALT | Qt::Key_X));
+  EXPECT_EQ(form_->MIContents->shortcut(), QKeySequence(Qt::Key_F1));
+  EXPECT_EQ(form_->MIAbout->shortcut(), QKeySequence(Qt::Key_F9));
+  EXPECT_EQ(form_->MIGlancer->text().toStdString(), "Glancer && Twinliner");
+  EXPECT_EQ(form_->MIExit->statusTip().toStdString(), "close down all Quillaret Tools");
+  EXPECT_EQ(form_->SuggestionsButton->toolTip().toStdString(), "ideas & map");
+  EXPECT_EQ(form_->SuggestionsButton->statusTip().toStdString(), " ideas you may wish to try, plus map of the Tools");
+  EXPECT_EQ(form_->Timer1->interval(), 60000);
+  EXPECT_FALSE(form_->Timer1->isActive());  // not in automated mode
+  form_->ShowMainHint("a hint");
+  EXPECT_EQ(form_->HintPanel->text().toStdString(), "a hint");
+}
+
+// A tool that deregisters when told to close.
+struct ClosingTool : RecordingWindow {
+  explicit ClosingTool(uint8_t id) : id_(id) {
+    user::UnregisterWindow(hwnd);
+    hwnd = user::RegisterWindow([this](const user::Message& m) -> int32_t {
+      received.push_back(m);
+      if (m.msg == user::WM_TOOLCOMMAND && m.wParam == cmdCloseTool) SETWND(id_, 0);
+      return 0;
+    });
+    SETWND(id_, hwnd);
+  }
+  uint8_t id_;
+};
+
+TEST_F(FormTest, TheCloseQuerySendsTheCloseCommandAndWaitsForTheTool) {
+  Start();
+  ClosingTool tallyrex(0);
+  msg::ResetDialogHook();
+  msg::ScriptDialogAnswers({"Yes"});
+  EXPECT_TRUE(form_->FormCloseQuery());
+  ASSERT_EQ(tallyrex.Codes(), std::vector<uint16_t>{cmdCloseTool});
+  EXPECT_TRUE(tallyrex.received[0].sent);
+  EXPECT_EQ(tallyrex.received[0].lParam, form_->Handle());  // high word 0
+  EXPECT_EQ(GETWND(0), 0);
+  EXPECT_EQ(form_->UserNameLabel->text().toStdString(), "Trying to close Tallyrex\n0/15");
+}
+
+TEST_F(FormTest, TheEndClosesTheToolsAndFreesTheStoreOnlyWhenNoneIsLeft) {
+  Start();
+  {
+    RecordingWindow stays;
+    SETWND(1, stays.hwnd);
+    SETINTERNETBROWSER("C:\\BROWSER.EXE");
+    form_->FormDestroy();
+    EXPECT_EQ(stays.Codes(), std::vector<uint16_t>{cmdCloseTool});
+    EXPECT_EQ(GETWND(3), 0);
+    EXPECT_STREQ(GETINTERNETBROWSER(), "C:\\BROWSER.EXE");  // a tool still runs: the store stays
+    SETWND(1, 0);
+  }
+  form_.reset();
+  lexpool_detach();
+  setenv("QUILLARET_SUITE", ("ctl-end2-" + std::to_string(getpid())).c_str(), 1);
+  Start();
+  SETINTERNETBROWSER("C:\\BROWSER.EXE");
+  form_->FormDestroy();
+  EXPECT_STREQ(GETINTERNETBROWSER(), " ");  // the last program: the store's texts are freed
+}
+
+TEST_F(FormTest, RestoreControllerShowsTheWindowAgain) {
+  Start();
+  form_->show();
+  form_->showMinimized();
+  RecordingWindow tool;
+  ASSERT_TRUE(user::PostMessage(form_->Handle(), user::WM_RESTORECONTROLLER, 0, 0, tool.hwnd));
+  ASSERT_TRUE(PumpUntil([&] { return !form_->isMinimized(); }));
 }
 
 }  // namespace
