@@ -8,6 +8,7 @@
 #include "lexpool.h"
 #include "platform/dosfs/DosFs.h"
 #include "qdeck/controller/DefaultsLink.h"
+#include "qdeck/controller/ProgramStrings.h"
 #include "qdeck/controller/ToolProtocol.h"
 #include "qdeck/support/MessageDialog.h"
 
@@ -24,17 +25,9 @@ constexpr resources::StringEntry kToolNames[] = {
     {105, "Recaster"}, {107, "Relabeller"}, {109, "Glancer"}, {110, "File Manager"},
 };
 
-constexpr const char* kToolNameModule = "qdeck-toolnames";
-
 std::string& ProgramPathStore() {
   static std::string path;
   return path;
-}
-
-resources::ModuleHandle ToolNameModule() {
-  resources::ModuleHandle module = resources::FindModule(kToolNameModule);
-  if (module == 0) module = resources::RegisterStringTable(kToolNameModule, kToolNames);
-  return module;
 }
 
 }  // namespace
@@ -72,7 +65,7 @@ bool InitControllerGlobals() {
   StartDefaultsUnit(ProgramPath());
   for (int i = 0; i < 3; ++i) OutlineBitmaps[i] = GETOUTLINEBITMAP(static_cast<int16_t>(i + 1));
   for (auto& row : ToolNames) row.fill(0);
-  resources::ModuleHandle module = ToolNameModule();
+  resources::ModuleHandle module = UseProgramStrings();
   for (int id = 0; id < kToolCount; ++id)
     resources::LoadString(module, static_cast<uint16_t>(100 + id), ToolNames[id].data(), 21);
   return true;

@@ -15,6 +15,7 @@
 #include "qdeck/controller/ControllerGlobals.h"
 #include "qdeck/controller/Deckmain.h"
 #include "qdeck/controller/LaterDialogs.h"
+#include "qdeck/controller/ProgramStrings.h"
 #include "qdeck/controller/SortMessageLink.h"
 #include "qdeck/sortorders/CharTables.h"
 #include "qdeck/sortorders/SortOrders.h"
@@ -29,6 +30,7 @@ void InitUnits() {
   InitCharTables();
   InitSpecialSort();
   InitSharedUI();
+  UseProgramStrings();
   ConnectSortMessages();
   SetLanguageInfoSource([](uint8_t language) { return std::string(LanguageName(language)); },
                         [] { return LangInfoPath; });
