@@ -236,6 +236,15 @@ const LexpoolOrdinal kOrdinals[] = {
     {"GETTEXTDIRNAME", 104, reinterpret_cast<LexpoolProc>(&GETTEXTDIRNAME)},
     {"GETTEXTDIRNUM", 105, reinterpret_cast<LexpoolProc>(&GETTEXTDIRNUM)},
     {"INITTEXTCOLLECTIONS", 125, reinterpret_cast<LexpoolProc>(&INITTEXTCOLLECTIONS)},
+    // Text reader and tag scanner.
+    {"FILEREADOK", 13, reinterpret_cast<LexpoolProc>(&FILEREADOK)},
+    {"GETTAGBUFFERINFO", 91, reinterpret_cast<LexpoolProc>(&GETTAGBUFFERINFO)},
+    {"GOTABUFFERFUL", 124, reinterpret_cast<LexpoolProc>(&GOTABUFFERFUL)},
+    {"N_TAGS_FOUND_IN_THIS_BUFFERFUL", 134, reinterpret_cast<LexpoolProc>(&N_TAGS_FOUND_IN_THIS_BUFFERFUL)},
+    {"TEXTFILEDATA", 236, reinterpret_cast<LexpoolProc>(&TEXTFILEDATA)},
+    {"TEXTFILE_CLOSE", 237, reinterpret_cast<LexpoolProc>(&TEXTFILE_CLOSE)},
+    {"TEXTFILE_JUMP_BACK", 238, reinterpret_cast<LexpoolProc>(&TEXTFILE_JUMP_BACK)},
+    {"TEXTFILE_JUMP_TO", 239, reinterpret_cast<LexpoolProc>(&TEXTFILE_JUMP_TO)},
     {"WEP", 240, reinterpret_cast<LexpoolProc>(&WEP)},
 };
 }  // namespace

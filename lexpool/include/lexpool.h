@@ -416,6 +416,8 @@ LEXPOOL_API void CLEARUPHEAP(void);  /* 8 */
 /* Exit procedure; answers 1. */
 LEXPOOL_API int16_t WEP(int16_t ExitCode);  /* 240 */
 
+#include "lexpool_reader.h"
+
 /* Lower-case helpers for programs on Linux. */
 
 /* The library's string table (5555 and 5556 "3.00.00", 10000 "Overwrite?",

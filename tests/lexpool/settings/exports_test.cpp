@@ -257,6 +257,15 @@ const Expected kExpected[] = {
     {"GETTEXTDIRNAME", 104},
     {"GETTEXTDIRNUM", 105},
     {"INITTEXTCOLLECTIONS", 125},
+    // Text reader and tag scanner.
+    {"FILEREADOK", 13},
+    {"GETTAGBUFFERINFO", 91},
+    {"GOTABUFFERFUL", 124},
+    {"N_TAGS_FOUND_IN_THIS_BUFFERFUL", 134},
+    {"TEXTFILEDATA", 236},
+    {"TEXTFILE_CLOSE", 237},
+    {"TEXTFILE_JUMP_BACK", 238},
+    {"TEXTFILE_JUMP_TO", 239},
     {"WEP", 240},
 };
 

@@ -1,0 +1,42 @@
+#include "lexpool/reader/ReaderSettings.h"
+
+#include <cstring>
+
+namespace quill::lexpool {
+
+namespace {
+
+// A heap text longer than any buffer-ful can never be found; it is kept at
+// one byte more than a buffer-ful holds, so it stays unfindable.
+constexpr std::size_t kHeapTextBound = kMaxBufferful + 1;
+
+std::string HeapText(const char* t) { return t == nullptr ? std::string() : std::string(t, ::strnlen(t, kHeapTextBound)); }
+
+template <std::size_t N>
+std::string FieldText(const char (&field)[N]) {
+  return std::string(field, ::strnlen(field, N));
+}
+
+}  // namespace
+
+void TakeReaderSettings(const TStoreState& st, ReaderSettings& s, FoundTextsSettings& found) {
+  s = ReaderSettings();
+  s.SelectBetween = st.TextSelectingAtAll != 0;
+  for (int i = 0; i < 12; ++i) s.Between[i] = HeapText(st.TextSelectAtAllString[i]);
+  s.SelectWithin = st.TextSelectingWithin != 0;
+  s.Cutting = st.CuttingSection != 0;
+  for (int k = 0; k < 2; ++k) {
+    s.WithinStart[k] = HeapText(st.TextSelectWithinStartString[k]);
+    s.WithinEnd[k] = HeapText(st.TextSelectWithinEndString[k]);
+    s.CutStart[k] = FieldText(st.SectionCutStart[k]);
+    s.CutEnd[k] = FieldText(st.SectionCutEnd[k]);
+  }
+  s.LineStartBlanks = st.CutStartOfTextLine;
+  s.IgnoreTags = st.TextSettings.IgnoreTags != 0;
+  s.TagsToIgnore = FieldText(st.TextSettings.TagsToIgnore);
+  TakeListSettings(st, s);
+  s.Prepare();
+  found.Saving = st.SavingFoundTextFilesAsFavourites != 0 && st.FavouriteTextFilesFileName != nullptr;
+}
+
+}  // namespace quill::lexpool

@@ -1,0 +1,268 @@
+#include "lexpool/tags/TagScanner.h"
+
+#include <algorithm>
+#include <cstring>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+namespace quill::lexpool {
+
+void TagTableView::Assign(const TagPatternView* entries, std::size_t count) {
+  entries_ = entries;
+  count_ = std::min<std::size_t>(count, 65535);
+  // begin_[b] = first entry whose first byte is >= b (entries are sorted).
+  std::size_t i = 0;
+  for (int b = 0; b <= 256; ++b) {
+    while (i < count_ && entries_[i].Length > 0 && entries_[i].Text[0] < b) ++i;
+    // Empty entries (none in a real table) sort first and never match.
+    if (b == 0)
+      while (i < count_ && entries_[i].Length == 0) ++i;
+    begin_[b] = static_cast<uint16_t>(b == 256 ? count_ : i);
+  }
+}
+
+void TagsFound::Clear() {
+  std::memset(Entries, 0, sizeof Entries);
+  Count = 0;
+}
+
+void TagsFound::ClearUsed() {
+  const std::size_t used = std::min<std::size_t>(Count, LEXPOOL_TAGS_RECORDED_MAX) + 2;
+  std::memset(Entries, 0, std::min<std::size_t>(used, LEXPOOL_TAGS_FOUND_ENTRIES) * sizeof Entries[0]);
+  Count = 0;
+}
+
+namespace {
+
+enum class Cmp { Match, Fail, Stop };
+
+// Compares one entry with the text at p. Stop: the entry differs at its
+// second character with a greater byte, so no later entry can match.
+Cmp CompareEntry(const unsigned char* text, std::size_t len, std::size_t p, const TagPatternView& e) {
+  const std::size_t L = e.Length;
+  // Every entry character takes at least one text character.
+  if (L == 0 || L > len - p) return Cmp::Fail;
+  const std::size_t R = len - p - 1;
+  std::size_t ti = p;
+  for (std::size_t ei = 0; ei < L; ++ei) {
+    if (ti >= len) return Cmp::Fail;
+    const unsigned char ec = e.Text[ei];
+    const unsigned char tc = text[ti];
+    if (ec == kWildRun) {
+      if (ei + 1 == L) return Cmp::Match;  // a final star: one or more characters
+      const unsigned char next = e.Text[ei + 1];
+      const std::size_t from = ti + 1;
+      const std::size_t window = std::min<std::size_t>(kTagLimit, R);
+      const std::size_t to = std::min(len, from + window);
+      if (from >= to) return Cmp::Fail;
+      const void* q = std::memchr(text + from, next, to - from);
+      if (q == nullptr) return Cmp::Fail;
+      ti = static_cast<std::size_t>(static_cast<const unsigned char*>(q) - text);
+      continue;  // the next entry character is compared with that occurrence
+    }
+    bool ok = ec == tc || ec == kWildOne || (ec == kWildDigit && tc >= '0' && tc <= '9');
+    if (!ok) return (ei == 1 && ec > tc) ? Cmp::Stop : Cmp::Fail;
+    ++ti;
+  }
+  return Cmp::Match;
+}
+
+// Tries entries [from, to) in order: the index of a match, -1 when none,
+// -2 when the search stops.
+int TryRange(const unsigned char* text, std::size_t len, std::size_t p, const TagTableView& t, std::size_t from,
+             std::size_t to) {
+  for (std::size_t i = from; i < to; ++i) {
+    Cmp c = CompareEntry(text, len, p, t[i]);
+    if (c == Cmp::Match) return static_cast<int>(i);
+    if (c == Cmp::Stop) return -2;
+  }
+  return -1;
+}
+
+unsigned char Second(const TagPatternView& e) { return e.Length > 1 ? e.Text[1] : 0; }
+
+// The entries of the opener's own first byte, sorted by their second byte:
+// those below 26 (wildcards, one-character entries) are tried one by one;
+// of the rest only those whose second byte equals the text's can match, and
+// the first greater one stops the search.
+int TryOpenerRange(const unsigned char* text, std::size_t len, std::size_t p, const TagTableView& t,
+                   std::size_t from, std::size_t to) {
+  if (p + 1 >= len || text[p + 1] < 26) return TryRange(text, len, p, t, from, to);
+  const unsigned char tc = text[p + 1];
+  std::size_t i = from;
+  while (i < to && Second(t[i]) < 26) ++i;
+  int r = TryRange(text, len, p, t, from, i);
+  if (r != -1) return r;
+  std::size_t lo = i, hi = to;
+  while (lo < hi) {
+    std::size_t mid = lo + (hi - lo) / 2;
+    if (Second(t[mid]) < tc) lo = mid + 1; else hi = mid;
+  }
+  std::size_t end = lo;
+  while (end < to && Second(t[end]) == tc) ++end;
+  r = TryRange(text, len, p, t, lo, end);
+  if (r != -1) return r;
+  return end < to ? -2 : -1;
+}
+
+// Bit j of a mask is set when p[j] (j < 64) equals a or, when blank_b, is
+// 32 or below (else equals b).
+struct PlainMask {
+  static inline __attribute__((always_inline)) uint64_t Of(const unsigned char* p, unsigned char a, unsigned char b,
+                                                           bool blank_b) {
+#if defined(__x86_64__)
+    const __m128i va = _mm_set1_epi8(static_cast<char>(a));
+    const __m128i vb = _mm_set1_epi8(static_cast<char>(b));
+    const __m128i v32 = _mm_set1_epi8(32);
+    uint64_t mask = 0;
+    for (int k = 0; k < 4; ++k) {
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+      __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(v, va),
+                                 blank_b ? _mm_cmpeq_epi8(_mm_min_epu8(v, v32), v) : _mm_cmpeq_epi8(v, vb));
+      mask |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(hit))) << (16 * k);
+    }
+    return mask;
+#else
+    uint64_t mask = 0;
+    for (int j = 0; j < 64; ++j)
+      if (p[j] == a || (blank_b ? p[j] <= 32 : p[j] == b)) mask |= uint64_t{1} << j;
+    return mask;
+#endif
+  }
+};
+
+#if defined(__x86_64__)
+struct Avx2Mask {
+  static inline __attribute__((target("avx2"))) uint64_t Of(const unsigned char* p, unsigned char a,
+                                                                           unsigned char b, bool blank_b) {
+    const __m256i va = _mm256_set1_epi8(static_cast<char>(a));
+    const __m256i vb = _mm256_set1_epi8(static_cast<char>(b));
+    const __m256i v32 = _mm256_set1_epi8(32);
+    __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+    __m256i h0 = _mm256_or_si256(_mm256_cmpeq_epi8(v0, va), blank_b ? _mm256_cmpeq_epi8(_mm256_min_epu8(v0, v32), v0)
+                                                                     : _mm256_cmpeq_epi8(v0, vb));
+    __m256i h1 = _mm256_or_si256(_mm256_cmpeq_epi8(v1, va), blank_b ? _mm256_cmpeq_epi8(_mm256_min_epu8(v1, v32), v1)
+                                                                     : _mm256_cmpeq_epi8(v1, vb));
+    return static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(h0))) |
+           static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(h1))) << 32;
+  }
+};
+#endif
+
+}  // namespace
+
+int MatchTagTable(const unsigned char* text, std::size_t len, std::size_t p, const TagTableView& table) {
+  if (table.Count() == 0 || p >= len) return -1;
+  // Entries whose first byte is a wildcard can match any opener; visit their
+  // ranges and the opener's in table order.
+  const unsigned char b = text[p];
+  unsigned char firsts[4] = {kWildOne, kWildDigit, kWildRun, b};
+  std::sort(firsts, firsts + 4);
+  for (int k = 0; k < 4; ++k) {
+    if (k > 0 && firsts[k] == firsts[k - 1]) continue;
+    const unsigned char f = firsts[k];
+    std::size_t from = table.RangeBegin(f), to = table.RangeEnd(f);
+    if (from >= to) continue;
+    int r = (f == b) ? TryOpenerRange(text, len, p, table, from, to) : TryRange(text, len, p, table, from, to);
+    if (r >= 0) return r;
+    if (r == -2) return -1;
+  }
+  return -1;
+}
+
+// One forward pass over the places of the text where an opener or a closer
+// stands (64 bytes at a time), as the search character by character would
+// find them: outside a tag, the next opener starts one; inside, the next
+// opener ends it without a closer, the next closer within reach closes it.
+namespace {
+
+template <class Mask>
+inline void ScanBody(unsigned char* text, std::size_t len, unsigned char opener,
+                                                    unsigned char closer, const TagTableView& table, TagsFound& found,
+                                                    uint32_t& extra_jump_back) {
+  uint32_t counter = extra_jump_back;
+  const bool blank_closer = closer == ' ';
+  const bool with_table = table.Count() > 0;
+  bool inside = false;
+  std::size_t p = 0, start = 0, allowed = 0;  // the open tag's opener, first examined, reach
+
+  auto at = [&](std::size_t i) __attribute__((always_inline)) {
+    if (inside) {
+      if (i - start >= allowed) {
+        counter += static_cast<uint32_t>(allowed);  // no closer within reach
+        inside = false;
+      } else if (text[i] == opener) {
+        counter += static_cast<uint32_t>(i - start);  // the tag has no closer
+        inside = false;
+      } else {
+        counter = 0;
+        for (std::size_t j = p; j <= i; ++j) text[j] = ' ';  // tags are short: no call
+        inside = false;
+        return;
+      }
+    }
+    if (text[i] != opener) return;  // a closer outside a tag
+    if (with_table) {
+      int idx = MatchTagTable(text, len, i, table);
+      if (idx >= 0) {
+        if (found.Count < 65535) ++found.Count;
+        if (found.Count < LEXPOOL_TAGS_RECORDED_MAX + 1) {
+          found.Entries[found.Count] = {static_cast<uint16_t>(idx), static_cast<uint16_t>(i + 1)};
+          found.Entries[found.Count + 1].TagPosition = LEXPOOL_TAG_END_MARK;
+        }
+        return;  // the inside of a wanted tag is scanned too
+      }
+    }
+    ++counter;
+    // At most 1000 characters are examined, never past the text, and only
+    // while the counter is below 1000.
+    p = i;
+    start = i + 1;
+    const std::size_t room = counter < kTagLimit ? kTagLimit - counter : 0;
+    allowed = std::min({len - start, std::size_t{kTagLimit}, room});
+    inside = true;
+  };
+
+  std::size_t base = 0;
+  for (; base + 64 <= len; base += 64) {
+    for (uint64_t m = Mask::Of(text + base, opener, closer, blank_closer); m != 0; m &= m - 1)
+      at(base + static_cast<std::size_t>(__builtin_ctzll(m)));
+  }
+  for (std::size_t i = base; i < len; ++i) {
+    const unsigned char c = text[i];
+    if (c == opener || (blank_closer ? c <= 32 : c == closer)) at(i);
+  }
+  if (inside) counter += static_cast<uint32_t>(allowed);
+  extra_jump_back = std::max(counter, extra_jump_back);
+}
+
+void ScanPlain(unsigned char* text, std::size_t len, unsigned char opener, unsigned char closer,
+               const TagTableView& table, TagsFound& found, uint32_t& extra_jump_back) {
+  ScanBody<PlainMask>(text, len, opener, closer, table, found, extra_jump_back);
+}
+
+#if defined(__x86_64__)
+// flatten: the body and its mask are compiled for AVX2 here.
+__attribute__((target("avx2"), flatten)) void ScanAvx2(unsigned char* text, std::size_t len, unsigned char opener,
+                                              unsigned char closer, const TagTableView& table, TagsFound& found,
+                                              uint32_t& extra_jump_back) {
+  ScanBody<Avx2Mask>(text, len, opener, closer, table, found, extra_jump_back);
+}
+#endif
+
+}  // namespace
+
+void ScanTags(unsigned char* text, std::size_t len, unsigned char opener, unsigned char closer,
+              const TagTableView& table, TagsFound& found, uint32_t& extra_jump_back) {
+  if (len == 0) return;
+#if defined(__x86_64__)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) return ScanAvx2(text, len, opener, closer, table, found, extra_jump_back);
+#endif
+  ScanPlain(text, len, opener, closer, table, found, extra_jump_back);
+}
+
+}  // namespace quill::lexpool

@@ -1,0 +1,66 @@
+// The tag scanner: blanks the tags of one pattern (opener, closer) in a
+// processed buffer-ful and records the wanted ones, those that match an
+// entry of the tag table, in the tags-found table.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "lexpool/include/lexpool.h"
+
+namespace quill::lexpool {
+
+inline constexpr unsigned char kWildOne = 23;    // "?": any one character
+inline constexpr unsigned char kWildDigit = 24;  // "#": one digit 0..9
+inline constexpr unsigned char kWildRun = 25;    // "*": one or more characters
+inline constexpr uint32_t kTagLimit = 1000;      // closer search and wildcard runs
+
+// One entry of the tag table: its text (stored form, not necessarily
+// NUL-terminated) and length. Same shape as the store's tag table entries.
+struct TagPatternView {
+  const unsigned char* Text;
+  uint16_t Length;
+};
+
+// The tag table in ascending unsigned byte order of the texts, with an index
+// by first byte built once (the scan then tries only entries that can match,
+// in table order, with the same result as trying them all).
+class TagTableView {
+ public:
+  TagTableView() = default;
+  // entries must stay valid while the view is used; at most 65535 of them.
+  void Assign(const TagPatternView* entries, std::size_t count);
+  std::size_t Count() const { return count_; }
+  const TagPatternView& operator[](std::size_t i) const { return entries_[i]; }
+
+  // First and last + 1 entry whose first byte is b.
+  uint16_t RangeBegin(unsigned char b) const { return begin_[b]; }
+  uint16_t RangeEnd(unsigned char b) const { return begin_[b + 1]; }
+
+ private:
+  const TagPatternView* entries_ = nullptr;
+  std::size_t count_ = 0;
+  uint16_t begin_[257] = {};
+};
+
+// The tags-found table of one buffer-ful.
+struct TagsFound {
+  TTagBufferInfo Entries[LEXPOOL_TAGS_FOUND_ENTRIES];
+  uint16_t Count;
+
+  void Clear();
+  // The same for a table that only ScanTags wrote since it was clear.
+  void ClearUsed();
+};
+
+// One scan over text[0, len) (text[len] need not be readable). closer ' '
+// stands for any character of code 32 or below. extra_jump_back is read and
+// updated as the scan's counter.
+void ScanTags(unsigned char* text, std::size_t len, unsigned char opener, unsigned char closer,
+              const TagTableView& table, TagsFound& found, uint32_t& extra_jump_back);
+
+// The index of the first table entry that matches the text at index p
+// (text[p] is the opener), or -1.
+int MatchTagTable(const unsigned char* text, std::size_t len, std::size_t p, const TagTableView& table);
+
+}  // namespace quill::lexpool

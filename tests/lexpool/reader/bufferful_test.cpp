@@ -1,0 +1,332 @@
+// The buffer-ful function and the tag scanner without files: the cases of
+// one buffer-ful, and whole in-memory files read buffer-ful by buffer-ful.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "lexpool/reader/ReadLoop.h"
+
+namespace quill::lexpool {
+namespace {
+
+using test::ReadThrough;
+
+// One buffer-ful (the whole text, at the end of the file unless not_end).
+struct One {
+  std::string text;
+  BufferfulResult r;
+  TagsFound tags;
+};
+One Process(const std::string& in, const ReaderSettings& s, bool at_end = true, bool at_start = true) {
+  static unsigned char buf[kReadBufferSize];
+  std::memset(buf, 0, sizeof buf);
+  std::memcpy(buf, in.data(), in.size());
+  ReaderCarry carry;
+  carry.AtStartOfFile = at_start;
+  One o;
+  o.tags.Clear();
+  o.r = ProcessBufferful(buf, in.size(), at_end, s, carry, o.tags);
+  o.text.assign(reinterpret_cast<char*>(buf), o.r.UsableLength);
+  return o;
+}
+
+ReaderSettings Plain() {
+  ReaderSettings s;
+  s.Prepare();
+  return s;
+}
+ReaderSettings Tags(const std::string& patterns, std::vector<std::string> table = {}) {
+  ReaderSettings s;
+  s.IgnoreTags = true;
+  s.TagsToIgnore = patterns;
+  s.TagTexts = std::move(table);
+  s.Prepare();
+  return s;
+}
+ReaderSettings Cut(const std::string& start, const std::string& end) {
+  ReaderSettings s;
+  s.Cutting = true;
+  s.CutStart[0] = start;
+  s.CutEnd[0] = end;
+  s.Prepare();
+  return s;
+}
+ReaderSettings Within(const std::string& s1, const std::string& e1, const std::string& s2 = "",
+                      const std::string& e2 = "") {
+  ReaderSettings s;
+  s.SelectWithin = true;
+  s.WithinStart[0] = s1;
+  s.WithinEnd[0] = e1;
+  s.WithinStart[1] = s2;
+  s.WithinEnd[1] = e2;
+  s.Prepare();
+  return s;
+}
+std::string B(std::size_t n) { return std::string(n, ' '); }
+
+TEST(Bufferful, OneBufferfulCases) {
+  struct Case {
+    const char* name;
+    ReaderSettings s;
+    std::string in, out;
+  } cases[] = {
+      {"tags <*> with an empty table", Tags("<*>"), "a <b>x</b> d", "a" + B(4) + "x" + B(5) + "d"},
+      {"two patterns", Tags("<*>,[*]"), "x<p>y[note]z", "x" + B(3) + "y" + B(6) + "z"},
+      {"closer a blank", Tags("<*"), "a <b c", "a" + B(4) + "c"},
+      {"entity to the blank after it", Tags("&*"), "AT&amp;T Inc.", "AT" + B(7) + "Inc."},
+      {"same opener and closer", Tags("|*|"), "a |b| c", "a |b| c"},
+      {"a one-character rest is no pattern", Tags("x"), "x y x", "x y x"},
+      {"select within one pair", Within("<body>", "</body>"), "<html><body>hi</body>tail",
+       B(6) + "<body>hi</body>" + B(4)},
+      {"select within two pairs", Within("<body>", "</body>", "<t>", "</t>"),
+       "x<t>a</t>y<body>b</body>z<t>c</t>w", " <t>a</t> <body>b</body> <t>c</t> "},
+      {"a start that reads as its end closes itself", Within("##", "##"), "a##b##c", " ## ## "},
+      {"cut from the start of the file", Cut(kStartOfFile, "</header>"), "<header>h</header>text", B(18) + "text"},
+      {"cut sections", Cut("[", "]"), "a[b]c[d]e", "a   c   e"},
+  };
+  for (Case& c : cases) EXPECT_EQ(Process(c.in, c.s).text, c.out) << c.name;
+}
+
+TEST(Bufferful, StartOfFileCutOnlyAtTheStartAndOnlyWhenItEnds) {
+  ReaderSettings s = Cut(kStartOfFile, "</header>");
+  EXPECT_EQ(Process("<header>h</header>text", s, true, false).text, "<header>h</header>text");
+  EXPECT_EQ(Process("<header>no end", s).text, "<header>no end");
+}
+
+TEST(Bufferful, LineStarts) {
+  ReaderSettings s;
+  s.LineStartBlanks = 2;
+  s.Prepare();
+  EXPECT_EQ(Process("abx\r\nd\r\nef", s).text, "  x\r\nd\r\n  ");
+  EXPECT_EQ(Process("ab\ncd\rxy", s).text, "  \ncd\r  ");  // an LF alone ends no line
+}
+
+TEST(Bufferful, TagTranslation) {
+  ReaderSettings s;
+  s.Translate = true;
+  s.Translations = {{"&lt;", "<"}, {"&amp;", "&"}, {"&x", "LONGER"}};
+  s.Prepare();
+  EXPECT_EQ(Process("a &amp; b", s).text, "a &     b");
+  EXPECT_EQ(Process("&lt;&amp;", s).text, "<   &    ");
+  EXPECT_EQ(Process("a&xy", s).text, "aLON");  // never written past the text
+  EXPECT_EQ(Process("&& &", s).text, "&& &");
+}
+
+TEST(Bufferful, SelectBetween) {
+  auto passes = [](std::initializer_list<std::pair<int, const char*>> strings, const std::string& text) {
+    ReaderSettings s;
+    s.SelectBetween = true;
+    for (auto [i, t] : strings) s.Between[i - 1] = t;
+    s.Prepare();
+    return PassesSelectBetween(s, reinterpret_cast<const unsigned char*>(text.data()), text.size());
+  };
+  EXPECT_TRUE(passes({{1, "cat"}, {4, "dog"}}, "a cat and a dog"));
+  EXPECT_FALSE(passes({{1, "cat"}, {4, "dog"}}, "a cat"));
+  EXPECT_FALSE(passes({{1, "cat"}, {4, "dog"}}, "a dog"));
+  EXPECT_FALSE(passes({{1, "cat"}, {4, "dog"}, {10, "mouse"}}, "a cat, a dog, a mouse"));
+  EXPECT_FALSE(passes({{7, "cat"}}, "a cat"));
+  EXPECT_FALSE(passes({{1, "cat"}, {7, "dog"}}, "a cat and a dog"));
+  EXPECT_TRUE(passes({{2, "cow"}, {3, "cat"}}, "a cat"));
+  EXPECT_TRUE(passes({}, "anything"));
+}
+
+TEST(TagScanner, TableMatching) {
+  ReaderSettings s = Tags("<*>", {"<p>"});
+  One o = Process("<p>x<q>y", s);
+  EXPECT_EQ(o.text, "<p>x   y");
+  ASSERT_EQ(o.tags.Count, 1);
+  EXPECT_EQ(o.tags.Entries[1].TagIndex, 0);
+  EXPECT_EQ(o.tags.Entries[1].TagPosition, 1);
+  EXPECT_EQ(o.tags.Entries[2].TagPosition, LEXPOOL_TAG_END_MARK);
+
+  const std::string digit = std::string("<h") + char(kWildDigit) + ">";
+  const std::string run = std::string("<h") + char(kWildRun) + ">";
+  struct Case {
+    std::string entry, text;
+    bool wanted;
+  } cases[] = {
+      {digit, "<h1>", true},   {digit, "<hx>", false}, {run, "<h1>", true},
+      {run, "<h12>", true},    {run, "<h>x>", true},   {run, "<h>", false},
+      {std::string("<") + char(kWildOne) + ">", "<b>", true},
+      {std::string("<h") + char(kWildRun), "<h1 x", true},  // a final star: one or more characters
+  };
+  for (const Case& c : cases) {
+    ReaderSettings t = Tags("<*>", {c.entry});
+    EXPECT_EQ(Process(c.text, t).tags.Count, c.wanted ? 1 : 0) << c.text;
+  }
+}
+
+TEST(TagScanner, FirstMatchingEntryInTableOrder) {
+  // A long entry earlier in the table does not hide a short one that fits.
+  ReaderSettings s = Tags("<*>", {"<a-very-long-tag>", "<b>", "<b" + std::string(1, char(kWildRun))});
+  One o = Process("xx<b>", s);
+  ASSERT_EQ(o.tags.Count, 1);
+  EXPECT_EQ(o.tags.Entries[1].TagIndex, 1);
+  EXPECT_EQ(o.text, "xx<b>");
+  // Wildcard entries sort first and still match any opener.
+  ReaderSettings w = Tags("[*]", {std::string(1, char(kWildOne)) + "x]", "[y]"});
+  One p = Process("[x] [y]", w);
+  ASSERT_EQ(p.tags.Count, 2);
+  EXPECT_EQ(p.tags.Entries[1].TagIndex, 0);
+  EXPECT_EQ(p.tags.Entries[2].TagIndex, 1);
+}
+
+TEST(TagScanner, OpenTagAtTheEndIsReadAgain) {
+  ReaderSettings s = Tags("<*>");
+  One o = Process("text <b> more <tabl", s, false);
+  EXPECT_EQ(o.text, "text     more <tabl");
+  EXPECT_EQ(o.r.ExtraJumpBack, 5);
+}
+
+TEST(TagScanner, StrayOpenerStopsBlanking) {
+  ReaderSettings s = Tags("<*>,[*]");
+  std::string in = "<" + std::string(1000, 'a') + "<b> [c]";
+  EXPECT_EQ(Process(in, s).text, in);
+  std::string shorter = "<" + std::string(990, 'a') + "<b> [c]";
+  EXPECT_EQ(Process(shorter, s).text, "<" + std::string(990, 'a') + B(7));
+}
+
+TEST(TagScanner, ManyWantedTags) {
+  std::string in;
+  for (int i = 0; i < 2100; ++i) in += "<p>";
+  One o = Process(in, Tags("<*>", {"<p>"}));
+  EXPECT_EQ(o.tags.Count, 2100);
+  EXPECT_EQ(o.tags.Entries[2011].TagPosition, 2010 * 3 + 1);
+  EXPECT_EQ(o.tags.Entries[2012].TagPosition, LEXPOOL_TAG_END_MARK);
+  EXPECT_EQ(o.tags.Entries[0].TagPosition, 0);
+}
+
+// The scan character by character, as the design gives it (no tag table).
+void ReferenceScan(unsigned char* text, std::size_t len, unsigned char opener, unsigned char closer, uint32_t& extra) {
+  uint32_t counter = extra;
+  std::size_t cursor = 0;
+  while (cursor < len) {
+    std::size_t p = cursor;
+    while (p < len && text[p] != opener) ++p;
+    if (p == len) break;
+    cursor = p + 1;
+    ++counter;
+    std::size_t closed = len;
+    for (std::size_t i = cursor, n = 0; i < len && n < 1000 && counter < 1000; ++i, ++n) {
+      if (text[i] == opener) break;
+      if (closer == ' ' ? text[i] <= 32 : text[i] == closer) {
+        closed = i;
+        break;
+      }
+      ++counter;
+    }
+    if (closed == len) continue;
+    counter = 0;
+    for (std::size_t i = p; i <= closed; ++i) text[i] = ' ';
+    cursor = closed + 1;
+  }
+  extra = std::max(counter, extra);
+}
+
+TEST(TagScanner, SameAsTheScanCharacterByCharacter) {
+  std::mt19937 rng(7);
+  const char alphabet[] = "<<>>ab \r|";
+  TagTableView no_table;
+  for (int round = 0; round < 3000; ++round) {
+    std::size_t len = rng() % (round % 10 == 0 ? 5000 : 300);
+    std::string text;
+    for (std::size_t i = 0; i < len; ++i) text.push_back(alphabet[rng() % (sizeof alphabet - 1)]);
+    if (round % 7 == 0 && len > 0) text.replace(0, std::min<std::size_t>(len, 1200), std::min<std::size_t>(len, 1200), 'a');
+    for (auto [o, c] : {std::pair{'<', '>'}, std::pair{'<', ' '}, std::pair{'|', '|'}}) {
+      std::string a = text, b = text;
+      uint32_t ea = rng() % 3 == 0 ? rng() % 1200 : 0, eb = ea;
+      TagsFound found;
+      found.Clear();
+      ScanTags(reinterpret_cast<unsigned char*>(a.data()), a.size(), o, c, no_table, found, ea);
+      ReferenceScan(reinterpret_cast<unsigned char*>(b.data()), b.size(), o, c, eb);
+      ASSERT_EQ(a, b) << round;
+      ASSERT_EQ(ea, eb) << round;
+    }
+  }
+}
+
+// --- whole files -----------------------------------------------------------
+
+TEST(ReadingFiles, CutSectionEndingInTheNextBufferfulIsReadFromItsStart) {
+  ReaderSettings s = Cut("<c>", "</c>");
+  std::string file = std::string(5000, 'a') + "<c>" + std::string(6000, 'x') + "</c>" + std::string(100, 'b');
+  auto r = ReadThrough(file, s, kSmallBufferful, kSmallBufferful + 2 - 2);
+  ASSERT_EQ(r.error, "");
+  EXPECT_EQ(r.results[0].UsableLength, 5000);
+  EXPECT_EQ(r.results[0].JumpBack, 4998);
+  EXPECT_EQ(r.texts[1].substr(0, 0), "");
+  EXPECT_EQ(r.delivered, std::string(5000, 'a') + B(6007) + std::string(100, 'b'));
+}
+
+TEST(ReadingFiles, SectionsLongerThanABufferfulAreCarried) {
+  // A cut section and a wanted section, each longer than a buffer-ful, with
+  // small and big buffer-fuls: every byte delivered once, as the settings say.
+  std::string body(40000, 'y');
+  std::string cut_file = "aaa<c>" + body + "</c>bbb";
+  std::string cut_want = "aaa" + B(body.size() + 7) + "bbb";
+  std::string within_file = "head<body>" + body + "</body>tail";
+  std::string within_want = B(4) + "<body>" + body + "</body>" + B(4);
+  for (std::size_t size : {kSmallBufferful, kMaxBufferful, std::size_t{300}}) {
+    auto c = ReadThrough(cut_file, Cut("<c>", "</c>"), size, size);
+    ASSERT_EQ(c.error, "") << size;
+    EXPECT_EQ(c.delivered, cut_want) << size;
+    auto w = ReadThrough(within_file, Within("<body>", "</body>"), size, size);
+    ASSERT_EQ(w.error, "") << size;
+    EXPECT_EQ(w.delivered, within_want) << size;
+  }
+}
+
+TEST(ReadingFiles, MarkerAcrossTheEndOfASmallBufferful) {
+  for (std::size_t at = kSmallBufferful - 6; at <= kSmallBufferful; ++at) {
+    std::string file = std::string(at, 'a') + "<c>zz</c>" + std::string(50, 'b');
+    auto r = ReadThrough(file, Cut("<c>", "</c>"), kSmallBufferful, kSmallBufferful);
+    ASSERT_EQ(r.error, "");
+    EXPECT_EQ(r.delivered, std::string(at, 'a') + B(9) + std::string(50, 'b')) << at;
+  }
+}
+
+TEST(ReadingFiles, FortyThousandOpenersMoveOn) {
+  std::string file(40000, '<');
+  auto r = ReadThrough(file, Tags("<*>"), kMaxBufferful, kMaxBufferful);
+  ASSERT_EQ(r.error, "");
+  EXPECT_EQ(r.delivered, file);
+  EXPECT_LE(r.results.size(), 3u);
+  auto small = ReadThrough(file, Tags("<*>,<*"), 50, 50);
+  ASSERT_EQ(small.error, "");
+  EXPECT_EQ(small.delivered, file);
+}
+
+TEST(ReadingFiles, LineStartsOnlyWhereLinesStart) {
+  ReaderSettings s;
+  s.LineStartBlanks = 2;
+  s.Prepare();
+  std::string file = std::string(15000, 'a') + "\r\n" + std::string(15000, 'b');
+  auto r = ReadThrough(file, s, kSmallBufferful, kSmallBufferful);
+  ASSERT_EQ(r.error, "");
+  EXPECT_EQ(r.delivered, "  " + std::string(14998, 'a') + "\r\n  " + std::string(14998, 'b'));
+}
+
+TEST(ReadingFiles, NulBytesAreBlanks) {
+  std::string file("ab\0cd", 5);
+  auto r = ReadThrough(file, Plain(), kMaxBufferful, kMaxBufferful);
+  ASSERT_EQ(r.error, "");
+  EXPECT_EQ(r.delivered, "ab cd");
+}
+
+TEST(ReadingFiles, TagCutOffInsideAWantedSectionIsNotLost) {
+  // The open tag lies in a wanted section that ends before the buffer-ful
+  // does: reading again from the tag would start outside the section.
+  ReaderSettings s = Within("<body>", "</body>");
+  s.IgnoreTags = true;
+  s.TagsToIgnore = "{*}";
+  s.Prepare();
+  std::string file = "<body>x{y</body>" + std::string(200, 'z') + "<body>ok</body>" + std::string(20000, 'q');
+  auto r = ReadThrough(file, s, 100, 100);
+  ASSERT_EQ(r.error, "");
+  EXPECT_EQ(r.delivered, "<body>x{y</body>" + B(200) + "<body>ok</body>" + B(20000));
+}
+
+}  // namespace
+}  // namespace quill::lexpool
