@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "qdeck/controller/ControllerGlobals.h"
+#include "qdeck/defaults/DefaultsStrings.h"
 #include "qdeck/support/ControllerStrings.h"
 
 namespace quill::qdeck {
@@ -25,6 +26,7 @@ resources::ModuleHandle UseProgramStrings() {
       if (resources::LoadString(support, static_cast<uint16_t>(id), buffer.data(), static_cast<int>(buffer.size())) > 0)
         texts.emplace(static_cast<uint16_t>(id), buffer.data());
     }
+    for (const resources::StringEntry& e : DefaultsStringEntries()) texts.emplace(e.id, e.text);
     for (const resources::StringEntry& e : ToolNameEntries()) texts.emplace(e.id, e.text);
     std::vector<resources::StringEntry> entries;
     entries.reserve(texts.size());
