@@ -15,6 +15,7 @@
 #include "qdeck/controller/Startup.h"
 #include "qdeck/controller/ToolProtocol.h"
 #include "qdeck/support/SharedUI.h"
+#include "tools/standin/StandinProcess.h"
 
 namespace quill::qdeck::test {
 namespace {
@@ -577,6 +578,43 @@ TEST_F(FormTest, RestoreControllerShowsTheWindowAgain) {
   RecordingWindow tool;
   ASSERT_TRUE(user::PostMessage(form_->Handle(), user::WM_RESTORECONTROLLER, 0, 0, tool.hwnd));
   ASSERT_TRUE(PumpUntil([&] { return !form_->isMinimized(); }));
+}
+
+// Real tool processes: one ignores the close command and uses up the budget
+// of 15 seconds; the next one still gets its command and closes.
+TEST_F(FormTest, TheCloseBudgetIsSharedByAllTools) {
+  Start();
+  const std::string log = dir_ + "/standin.log";
+  quill::test::StandinProcess stubborn, willing;
+  ASSERT_TRUE(stubborn.Start(quill::test::StandinSuiteDir() + "/tallyrex", log, {"QUILL_STANDIN_ON_CLOSE=ignore"}));
+  ASSERT_TRUE(willing.Start(quill::test::StandinSuiteDir() + "/linescan", log));
+  ASSERT_NE(stubborn.WaitStarted(), 0);
+  ASSERT_NE(willing.WaitStarted(), 0);
+  ASSERT_TRUE(PumpUntil([] { return GETWND(0) != 0 && GETWND(1) != 0; }));
+  msg::ResetDialogHook();
+  msg::ScriptDialogAnswers({"Yes"});
+  auto t0 = std::chrono::steady_clock::now();
+  EXPECT_TRUE(form_->FormCloseQuery());
+  auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - t0).count();
+  ASSERT_EQ(msg::RecordedDialogs().size(), 1u);
+  EXPECT_EQ(msg::RecordedDialogs()[0].text, "2 Tools still open\rClose Quillaret down?");
+  EXPECT_GE(seconds, 15);
+  EXPECT_LT(seconds, 30);
+  auto closes = [&](const std::string& tool) {
+    int n = 0;
+    for (const auto& l : quill::test::ReadStandinLog(log))
+      if (l.tool == tool && l.Code() == cmdCloseTool) {
+        ++n;
+        EXPECT_EQ(l.Field("how"), "sent");
+        EXPECT_EQ(l.Field("tool"), "0");
+      }
+    return n;
+  };
+  EXPECT_EQ(closes("tallyrex"), 1);
+  EXPECT_EQ(closes("linescan"), 1);
+  EXPECT_TRUE(willing.WaitExit().has_value());
+  EXPECT_NE(GETWND(0), 0);  // the stubborn one stays
+  EXPECT_TRUE(stubborn.WaitExit(std::chrono::milliseconds(100)) == std::nullopt);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "ControllerTestEnv.h"
 #include "lexpool.h"
+#include "tools/standin/StandinProcess.h"
 
 extern char** environ;
 
@@ -28,9 +29,35 @@ class ProcessTest : public ControllerTestBase {
     WriteText(script_, "");
     setenv(msg::kDialogScriptVariable, script_.c_str(), 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    standin_log_ = dir_ + "/standin.log";
+    setenv("QUILL_STANDIN_LOG", standin_log_.c_str(), 1);
+  }
+
+  // Puts stand-ins beside the program under the names given.
+  void PlaceTools(std::initializer_list<const char*> names) {
+    for (const char* name : names) {
+      fs::copy_file(quill::test::StandinSuiteDir() + "/" + name, c_ + "/" + name);
+      chmod((c_ + "/" + name).c_str(), 0755);
+    }
+  }
+
+  std::optional<quill::test::StandinLine> WaitForLog(const std::function<bool(const quill::test::StandinLine&)>& match) {
+    std::optional<quill::test::StandinLine> found;
+    PumpUntil([&] {
+      for (const auto& l : quill::test::ReadStandinLog(standin_log_))
+        if (match(l)) {
+          found = l;
+          return true;
+        }
+      return false;
+    }, std::chrono::seconds(20));
+    return found;
   }
 
   void TearDown() override {
+    // Tools the Controller started outlive it when it is killed.
+    for (const quill::test::StandinLine& l : quill::test::ReadStandinLog(standin_log_))
+      if (l.event == "started" && l.numbers.size() >= 2) kill(static_cast<pid_t>(std::atoi(l.numbers[1].c_str())), SIGKILL);
     for (pid_t pid : children_) {
       kill(pid, SIGKILL);
       waitpid(pid, nullptr, 0);
@@ -80,6 +107,7 @@ class ProcessTest : public ControllerTestBase {
 
   std::vector<pid_t> children_;
   std::string script_;
+  std::string standin_log_;
 };
 
 struct StoreSnapshot {
@@ -173,6 +201,36 @@ TEST_F(ProcessTest, TheLastWorkIsReopenedByItsFirstLetter) {
     kill(pid, SIGKILL);
     WaitExit(pid);
   }
+}
+
+TEST_F(ProcessTest, TheLastWorkStartsItsToolAndTheReopenCommandReachesIt) {
+  PlaceTools({"linescan", "tallyrex"});
+  WriteText(c_ + "/qdeck.dst", "L\r\n");
+  pid_t pid = Start();
+  auto reopen = WaitForLog([](const quill::test::StandinLine& l) { return l.Code() == 475; });
+  ASSERT_TRUE(reopen.has_value());
+  EXPECT_EQ(reopen->tool, "linescan");
+  EXPECT_EQ(reopen->Field("tool"), "3");
+  EXPECT_EQ(reopen->Field("how"), "posted");
+  ASSERT_TRUE(WaitStarted(pid));
+  EXPECT_STREQ(GETFULLTOOLNAME(1), "c:\\Linescan.exe");
+  EXPECT_NE(GETWND(1), 0);
+  for (const auto& l : quill::test::ReadStandinLog(standin_log_)) EXPECT_NE(l.tool, "tallyrex") << l.raw;
+}
+
+TEST_F(ProcessTest, AutomatedModeStartsTallyrexThenSalientaAndReopensNothing) {
+  PlaceTools({"tallyrex", "salienta", "linescan"});
+  WriteIni("Kestrane Automated=YES\r\n");
+  WriteText(c_ + "/qdeck.dst", "L\r\n");
+  pid_t pid = Start();
+  ASSERT_TRUE(WaitForLog([](const quill::test::StandinLine& l) { return l.event == "started" && l.tool == "salienta"; }));
+  ASSERT_TRUE(WaitStarted(pid));
+  std::vector<std::string> started;
+  for (const auto& l : quill::test::ReadStandinLog(standin_log_)) {
+    if (l.event == "started") started.push_back(l.tool);
+    EXPECT_NE(l.Code(), 475) << l.raw;
+  }
+  EXPECT_EQ(started, (std::vector<std::string>{"tallyrex", "salienta"}));
 }
 
 }  // namespace
