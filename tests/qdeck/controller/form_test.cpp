@@ -580,6 +580,59 @@ TEST_F(FormTest, RestoreControllerShowsTheWindowAgain) {
   ASSERT_TRUE(PumpUntil([&] { return !form_->isMinimized(); }));
 }
 
+TEST_F(FormTest, AutomatedModeChecksTheJobFileAtEveryFifthTick) {
+  WriteText(c_ + "/QDECK.INI", "[GENERAL SETTINGS]\r\nKestrane Automated=YES\r\n");
+  Start();
+  EXPECT_TRUE(form_->Timer1->isActive());
+  auto chosen_text = [] {
+    ADDTOTEXTDIRCOLLECTION("C:\\TEXTS\\");
+    TFileDetails d{10, 0, 1, const_cast<char*>("a.txt")};
+    ADDTOTEXTNAMECOLLECTION(&d);
+  };
+  struct {
+    const char* job;  // nullptr: no job file
+    bool runs;
+  } cases[] = {{nullptr, false}, {"texts\\", false}, {"C:\\TEXTS\\\r\nmore", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.job ? c.job : "no job file");
+    fs::remove(c_ + "/QDECK.KES");
+    if (c.job) WriteText(c_ + "/QDECK.KES", c.job);
+    CLEARTEXTCOLLECTIONS();
+    INITTEXTCOLLECTIONS();
+    chosen_text();
+    heard_.clear();
+    for (int tick = 1; tick <= 4; ++tick) form_->Timer1Timer();
+    EXPECT_EQ(GETTEXTCOLLCOUNT(), 1);
+    form_->Timer1Timer();
+    EXPECT_EQ(form_->TimerTicks, 0);
+    EXPECT_EQ(GETTEXTCOLLCOUNT(), c.runs ? 0 : 1);
+    EXPECT_EQ(Heard("StoreAllFilesOfDirectory"), c.runs);
+  }
+}
+
+TEST_F(FormTest, TheLinkLabelOpensItsAddress) {
+  // Recording stand-ins for xdg-open and for a browser.
+  const std::string bin = dir_ + "/bin";
+  const std::string record = dir_ + "/opened.txt";
+  for (const char* name : {"xdg-open", "browser"}) {
+    WriteText(bin + "/" + name, std::string("#!/bin/sh\necho \"") + name + " $*\" >> " + record + "\n");
+    chmod((bin + "/" + name).c_str(), 0755);
+  }
+  fs::copy_file(bin + "/browser", c_ + "/browser");
+  const char* old_path = std::getenv("PATH");
+  setenv("PATH", (bin + ":" + (old_path ? old_path : "/usr/bin:/bin")).c_str(), 1);
+  Start();
+  const std::string address = form_->HTTPLabel->text().toStdString();
+  ASSERT_EQ(address.rfind("https://", 0), 0u);
+  form_->HTTPLabelDblClick();  // no browser set: the desktop opens it
+  ASSERT_TRUE(PumpUntil([&] { return ReadLines(record).size() == 1; }));
+  SETINTERNETBROWSER("C:\\BROWSER.EXE");
+  form_->HTTPLabelDblClick();
+  ASSERT_TRUE(PumpUntil([&] { return ReadLines(record).size() == 2; }));
+  EXPECT_EQ(ReadLines(record), (std::vector<std::string>{"xdg-open " + address, "browser " + address}));
+  if (old_path) setenv("PATH", old_path, 1);
+}
+
 // Real tool processes: one ignores the close command and uses up the budget
 // of 15 seconds; the next one still gets its command and closes.
 TEST_F(FormTest, TheCloseBudgetIsSharedByAllTools) {
