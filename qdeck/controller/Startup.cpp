@@ -7,6 +7,7 @@
 
 #include "base/Genutils.h"
 #include "lexpool.h"
+#include "platform/dosfs/DosFs.h"
 #include "platform/help/Help.h"
 #include "platform/onecopy/OneCopy.h"
 #include "platform/shell/Shell.h"
@@ -32,6 +33,13 @@ void InitUnits() {
   InitSharedUI();
   UseProgramStrings();
   ConnectSortMessages();
+  // Tools started from the program's folder are waited for until their
+  // window appears, so a command posted right after reaches them.
+  shell::Options options;
+  if (std::optional<std::string> folder = dosfs::ToLinuxPath(ProgramFolder())) options.suite_folder = *folder;
+  options.pump = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+  options.window_appeared = user::ProcessHasWindow;
+  shell::SetDefaultOptions(options);
   SetLanguageInfoSource([](uint8_t language) { return std::string(LanguageName(language)); },
                         [] { return LangInfoPath; });
 }
@@ -41,10 +49,6 @@ int RunController(int argc, char** argv, const std::function<void(TForm1&)>& sho
   QApplication::setApplicationDisplayName(QString::fromUtf8(kApplicationTitle));
   if (QScreen* screen = QGuiApplication::primaryScreen())
     sysinfo::SetScreenSize(screen->geometry().width(), screen->geometry().height());
-  shell::Options options;
-  options.pump = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
-  options.window_appeared = user::ProcessHasWindow;
-  shell::SetDefaultOptions(options);
   StartedWithParameters = argc > 1;
   (void)argv;
 

@@ -10,7 +10,8 @@ class TForm1;
 
 // The unit start-ups that run before any window: the general utilities, the
 // character tables, the special sorting, the shared utility routines; the
-// sort orders' and the messages' peers connected to the message dialog.
+// sort orders' and the messages' peers connected to the message dialog, and
+// the program starter waiting for the tools of the program's folder.
 void InitUnits();
 
 // Runs the Controller; the program's exit status. A QApplication must exist.

@@ -1,6 +1,8 @@
 // The main window in this process: tool discovery, sayings, the summary,
 // geometry, the incoming command table, NotifyTool and cascading, with real
 // window messages between this test's windows and the Controller's.
+#include <signal.h>
+
 #include <QDialog>
 #include <QTimer>
 #include <memory>
@@ -631,6 +633,30 @@ TEST_F(FormTest, TheLinkLabelOpensItsAddress) {
   ASSERT_TRUE(PumpUntil([&] { return ReadLines(record).size() == 2; }));
   EXPECT_EQ(ReadLines(record), (std::vector<std::string>{"xdg-open " + address, "browser " + address}));
   if (old_path) setenv("PATH", old_path, 1);
+}
+
+TEST_F(FormTest, AToolLeftRegisteredByADeadProgramIsStartedAgain) {
+  fs::copy_file(quill::test::StandinSuiteDir() + "/tallyrex", c_ + "/tallyrex");
+  chmod((c_ + "/tallyrex").c_str(), 0755);
+  const std::string log = dir_ + "/standin.log";
+  setenv("QUILL_STANDIN_LOG", log.c_str(), 1);
+  Start();
+  user::Hwnd gone = user::RegisterWindow([](const user::Message&) { return 0; });
+  ASSERT_TRUE(user::UnregisterWindow(gone));
+  SETWND(0, gone);
+  form_->StartTool(0, "last");
+  // The start waited for the tool's window, so the reopen command reached it.
+  std::optional<quill::test::StandinLine> reopen;
+  ASSERT_TRUE(PumpUntil([&] {
+    for (const auto& l : quill::test::ReadStandinLog(log))
+      if (l.Code() == cmdReopenLastFile) reopen = l;
+    return reopen.has_value();
+  }));
+  EXPECT_NE(GETWND(0), gone);
+  EXPECT_TRUE(user::IsWindow(GETWND(0)));
+  for (const auto& l : quill::test::ReadStandinLog(log))
+    if (l.event == "started") kill(static_cast<pid_t>(std::atoi(l.numbers[1].c_str())), SIGKILL);
+  unsetenv("QUILL_STANDIN_LOG");
 }
 
 // Real tool processes: one ignores the close command and uses up the budget
