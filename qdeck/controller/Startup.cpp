@@ -1,0 +1,90 @@
+#include "qdeck/controller/Startup.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <cstdio>
+
+#include "base/Genutils.h"
+#include "lexpool.h"
+#include "platform/dosfs/DosFs.h"
+#include "platform/help/Help.h"
+#include "platform/onecopy/OneCopy.h"
+#include "platform/shell/Shell.h"
+#include "platform/sysinfo/SysInfo.h"
+#include "platform/user/Messages.h"
+#include "qdeck/controller/ControllerGlobals.h"
+#include "qdeck/controller/Deckmain.h"
+#include "qdeck/controller/LaterDialogs.h"
+#include "qdeck/controller/ProgramStrings.h"
+#include "qdeck/controller/SortMessageLink.h"
+#include "qdeck/sortorders/CharTables.h"
+#include "qdeck/sortorders/SortOrders.h"
+#include "qdeck/support/Messages.h"
+#include "qdeck/support/Qmessage.h"
+#include "qdeck/support/SharedUI.h"
+
+namespace quill::qdeck {
+
+void InitUnits() {
+  InitGenutils();
+  InitCharTables();
+  InitSpecialSort();
+  InitSharedUI();
+  UseProgramStrings();
+  ConnectSortMessages();
+  // Tools started from the program's folder are waited for until their
+  // window appears, so a command posted right after reaches them.
+  shell::Options options;
+  if (std::optional<std::string> folder = dosfs::ToLinuxPath(ProgramFolder())) options.suite_folder = *folder;
+  options.pump = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+  options.window_appeared = user::ProcessHasWindow;
+  shell::SetDefaultOptions(options);
+  SetLanguageInfoSource([](uint8_t language) { return std::string(LanguageName(language)); },
+                        [] { return LangInfoPath; });
+}
+
+int RunController(int argc, char** argv, const std::function<void(TForm1&)>& shown) {
+  QApplication::setApplicationName("qdeck");
+  QApplication::setApplicationDisplayName(QString::fromUtf8(kApplicationTitle));
+  if (QScreen* screen = QGuiApplication::primaryScreen())
+    sysinfo::SetScreenSize(screen->geometry().width(), screen->geometry().height());
+  StartedWithParameters = argc > 1;
+  (void)argv;
+
+  // A second copy brings the first forward and ends before it touches the
+  // store's settings.
+  std::string error;
+  onecopy::Claim claim = onecopy::ClaimForProgramLife("qdeck", &error);
+  if (claim == onecopy::Claim::kAlreadyRunning) {
+    if (user::Hwnd wnd = GETWND(3)) user::BringWindowToTop(wnd);
+    help::WinHelp(0, ProgramPathWith(".HLP").c_str(), help::HELP_CONTEXT, 9002);
+    return 0;
+  }
+  if (claim == onecopy::Claim::kFailed) {
+    std::fprintf(stderr, "qdeck: %s\n", error.c_str());
+    return 1;
+  }
+
+  InitUnits();
+  if (!InitControllerGlobals()) return 0;
+
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  TForm1 form;
+  if (!form.FormCreate()) {
+    QApplication::restoreOverrideCursor();
+    return 0;
+  }
+  dialogs::CreateForms(&form);
+  CreateQMessageDialogue(&form);
+  form.FormsCreated();
+  QApplication::restoreOverrideCursor();
+  form.show();
+  ShowStartupHelp();
+  if (shown) shown(form);
+  int status = QApplication::exec();
+  form.FormDestroy();
+  return status;
+}
+
+}  // namespace quill::qdeck

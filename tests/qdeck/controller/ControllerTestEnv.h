@@ -1,0 +1,166 @@
+// Test environment of the Controller: a temporary folder of the test's own
+// (C: of the drive table, where the program "lies"), its own suite and
+// runtime folder, the help and dialog logs, and a window of the test that
+// stands for an analysis program and records what it receives.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "lexpool.h"
+#include "platform/dosfs/DosFs.h"
+#include "platform/user/Messages.h"
+#include "qdeck/support/MessageDialog.h"
+
+namespace quill::qdeck::test {
+
+namespace fs = std::filesystem;
+
+inline std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+inline void WriteText(const std::string& path, const std::string& bytes) {
+  fs::create_directories(fs::path(path).parent_path());
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+inline void WriteProgram(const std::string& path) {
+  WriteText(path, "#!/bin/sh\nexit 0\n");
+  chmod(path.c_str(), 0755);
+}
+
+inline std::vector<std::string> ReadLines(const std::string& path) {
+  std::vector<std::string> out;
+  std::ifstream in(path, std::ios::binary);
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
+inline std::vector<std::string> Fields(const std::string& line) {
+  std::vector<std::string> f;
+  std::stringstream s(line);
+  for (std::string p; std::getline(s, p, '\t');) f.push_back(p);
+  if (!line.empty() && line.back() == '\t') f.emplace_back();
+  return f;
+}
+
+// Runs the Qt loop (and so the message pump) until done() or the time is up.
+inline bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+  auto end = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    else user::Dispatch();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+// A window of the test process, registered as a tool when asked; records
+// every message and the raise requests.
+struct RecordingWindow {
+  user::Hwnd hwnd = 0;
+  std::vector<user::Message> received;
+  int raised = 0;
+  std::vector<std::vector<int>> moves;
+
+  RecordingWindow() {
+    hwnd = user::RegisterWindow([this](const user::Message& m) -> int32_t {
+      received.push_back(m);
+      return 0;
+    });
+    user::WindowOps ops;
+    ops.bringToTop = [this] { ++raised; };
+    ops.restore = [] {};
+    ops.isIconic = [] { return false; };
+    ops.move = [this](int l, int t, int w, int h, bool) { moves.push_back({l, t, w, h}); };
+    user::SetWindowOps(hwnd, ops);
+  }
+  ~RecordingWindow() { user::UnregisterWindow(hwnd); }
+  std::vector<uint16_t> Codes() const {
+    std::vector<uint16_t> out;
+    for (const auto& m : received)
+      if (m.msg == user::WM_TOOLCOMMAND) out.push_back(m.wParam);
+    return out;
+  }
+};
+
+class ControllerTestBase : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "qdeck-controller-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    dir_ = tmpl;
+    chmod(dir_.c_str(), 0755);
+    c_ = dir_ + "/c";
+    fs::create_directories(c_);
+    fs::create_directories(dir_ + "/run");
+    chmod((dir_ + "/run").c_str(), 0700);
+    setenv("XDG_RUNTIME_DIR", (dir_ + "/run").c_str(), 1);
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    // Short: socket paths are limited to 108 bytes.
+    std::string suite = "ctl-" + std::to_string(std::hash<std::string>{}(info->name()) % 100000) + "-" +
+                        std::to_string(getpid());
+    setenv("QUILLARET_SUITE", suite.c_str(), 1);
+    help_log_ = dir_ + "/help.log";
+    dialog_log_ = dir_ + "/dialogs.log";
+    setenv("QUILLARET_HELP_LOG", help_log_.c_str(), 1);
+    setenv("QUILLARET_DIALOG_LOG", dialog_log_.c_str(), 1);
+    unsetenv("QUILLARET_DIALOG_SCRIPT");
+    std::string table = dir_ + "/drives.ini";
+    WriteText(table, "[drives]\nC = " + c_ + "\n[folders]\nwindows = " + dir_ + "/windows\n");
+    setenv("QUILLARET_DRIVES", table.c_str(), 1);
+    dosfs::ReloadDriveTable();
+  }
+
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+
+  // The dialogs recorded in the log: kind, buttons, help context, text.
+  std::vector<std::vector<std::string>> LoggedDialogs() const {
+    std::vector<std::vector<std::string>> out;
+    for (const std::string& line : ReadLines(dialog_log_)) out.push_back(Fields(line));
+    return out;
+  }
+
+  // HELP_CONTEXT requests recorded for a process (pid 0: any).
+  std::vector<int> HelpContexts(pid_t pid = 0) const {
+    std::vector<int> out;
+    for (const std::string& line : ReadLines(help_log_)) {
+      std::vector<std::string> f = Fields(line);
+      if (f.size() == 4 && f[2] == "1" && (pid == 0 || f[0] == std::to_string(pid))) out.push_back(std::stoi(f[3]));
+    }
+    return out;
+  }
+
+  bool HelpCommandSeen(pid_t pid, int command) const {
+    for (const std::string& line : ReadLines(help_log_)) {
+      std::vector<std::string> f = Fields(line);
+      if (f.size() >= 3 && f[0] == std::to_string(pid) && f[2] == std::to_string(command)) return true;
+    }
+    return false;
+  }
+
+  std::string dir_, c_, help_log_, dialog_log_;
+};
+
+}  // namespace quill::qdeck::test
