@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config
+  build-essential binutils cmake ninja-build pkg-config
   clang libclang-rt-14-dev
   qt6-base-dev libgl-dev
   libboost-dev

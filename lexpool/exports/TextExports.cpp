@@ -1,4 +1,6 @@
 // Heap texts and fixed texts.
+#include <cstring>
+
 #include "lexpool/include/lexpool.h"
 #include "lexpool/settings/Settings.h"
 
@@ -9,12 +11,26 @@ using quill::lexpool::TextRule;
 namespace lp = quill::lexpool;
 
 namespace {
-// Constant fallbacks, the same in every process's view.
-char kBlank[] = " ";
-char kEmpty[] = "";
-char kDrive[] = "C:";
-char kAllFiles[] = "*.*";
-char kStartOfFile[] = "start of file";
+// Fallbacks are per-program copies renewed at every call, so a caller that
+// writes into one changes no later answer.
+char* Blank() {
+  thread_local char text[2];
+  return std::strcpy(text, " ");
+}
+char* Empty() {
+  thread_local char text[1];
+  text[0] = '\0';
+  return text;
+}
+char* Drive() {
+  thread_local char text[3];
+  return std::strcpy(text, "C:");
+}
+char* AllFiles() {
+  thread_local char text[4];
+  return std::strcpy(text, "*.*");
+}
+const char kStartOfFile[] = "start of file";
 
 char* Or(char* text, char* fallback) { return text != nullptr ? text : fallback; }
 }  // namespace
@@ -29,24 +45,24 @@ char* Or(char* text, char* fallback) { return text != nullptr ? text : fallback;
     SetHeapText(g.S().FIELD, Name, RULE);                   \
   }
 
-LEXPOOL_HEAP_TEXT(GETTALLYREXINDEXFILENAME, SETTALLYREXINDEXFILENAME, TallyrexIndexFileName, kBlank, TextRule::Plain)
-LEXPOOL_HEAP_TEXT(GETFAVOURITETEXTFILESFILENAME, SETFAVOURITETEXTFILESFILENAME, FavouriteTextFilesFileName, kBlank,
+LEXPOOL_HEAP_TEXT(GETTALLYREXINDEXFILENAME, SETTALLYREXINDEXFILENAME, TallyrexIndexFileName, Blank(), TextRule::Plain)
+LEXPOOL_HEAP_TEXT(GETFAVOURITETEXTFILESFILENAME, SETFAVOURITETEXTFILESFILENAME, FavouriteTextFilesFileName, Blank(),
                   TextRule::Plain)
-LEXPOOL_HEAP_TEXT(GETDEFAULTFILEMANAGER, SETDEFAULTFILEMANAGER, DefaultFileManager, kBlank, TextRule::Plain)
-LEXPOOL_HEAP_TEXT(GETINTERNETBROWSER, SETINTERNETBROWSER, InternetBrowser, kBlank, TextRule::Plain)
-LEXPOOL_HEAP_TEXT(GETLASTFILENAME, SETLASTFILENAME, LastFileName, kBlank, TextRule::UpperCase)
-LEXPOOL_HEAP_TEXT(GETTAGFILENAME, SETTAGFILENAME, TagFileName, kBlank, TextRule::Plain)
-LEXPOOL_HEAP_TEXT(GETTAGTRANSLATEFILENAME, SETTAGTRANSLATEFILENAME, TagTranslateFileName, kBlank, TextRule::Plain)
-LEXPOOL_HEAP_TEXT(GETMATCHLISTFILENAME, SETMATCHLISTFILENAME, MatchListFileName, kBlank, TextRule::Plain)
-LEXPOOL_HEAP_TEXT(GETLEMMAFILENAME, SETLEMMAFILENAME, LemmaFileName, kBlank, TextRule::Plain)
-LEXPOOL_HEAP_TEXT(GETDEFAULTTEXTDIR, SETDEFAULTTEXTDIR, DefaultTextDir, kDrive, TextRule::DropBackslash)
-LEXPOOL_HEAP_TEXT(GETDEFAULTTEXTSPECS, SETDEFAULTTEXTSPECS, DefaultTextSpecs, kAllFiles, TextRule::AppendPoint)
+LEXPOOL_HEAP_TEXT(GETDEFAULTFILEMANAGER, SETDEFAULTFILEMANAGER, DefaultFileManager, Blank(), TextRule::Plain)
+LEXPOOL_HEAP_TEXT(GETINTERNETBROWSER, SETINTERNETBROWSER, InternetBrowser, Blank(), TextRule::Plain)
+LEXPOOL_HEAP_TEXT(GETLASTFILENAME, SETLASTFILENAME, LastFileName, Blank(), TextRule::UpperCase)
+LEXPOOL_HEAP_TEXT(GETTAGFILENAME, SETTAGFILENAME, TagFileName, Blank(), TextRule::Plain)
+LEXPOOL_HEAP_TEXT(GETTAGTRANSLATEFILENAME, SETTAGTRANSLATEFILENAME, TagTranslateFileName, Blank(), TextRule::Plain)
+LEXPOOL_HEAP_TEXT(GETMATCHLISTFILENAME, SETMATCHLISTFILENAME, MatchListFileName, Blank(), TextRule::Plain)
+LEXPOOL_HEAP_TEXT(GETLEMMAFILENAME, SETLEMMAFILENAME, LemmaFileName, Blank(), TextRule::Plain)
+LEXPOOL_HEAP_TEXT(GETDEFAULTTEXTDIR, SETDEFAULTTEXTDIR, DefaultTextDir, Drive(), TextRule::DropBackslash)
+LEXPOOL_HEAP_TEXT(GETDEFAULTTEXTSPECS, SETDEFAULTTEXTSPECS, DefaultTextSpecs, AllFiles(), TextRule::AppendPoint)
 LEXPOOL_HEAP_TEXT(GETPARSEINPUTPCHAR, SETPARSEINPUTPCHAR, ParseInputPChar, nullptr, TextRule::Plain)
 
 char* GETSTOPFILENAME(uint8_t List) {
   SettingsGuard g;
-  if (List >= lp::kStopLists) return kBlank;
-  return Or(g.S().StopFileName[List], kBlank);
+  if (List >= lp::kStopLists) return Blank();
+  return Or(g.S().StopFileName[List], Blank());
 }
 void SETSTOPFILENAME(uint8_t List, const char* Name) {
   SettingsGuard g;
@@ -87,7 +103,7 @@ bool ValidPair(int16_t pair) { return pair >= 1 && pair <= lp::kSectionCutPairs;
 
 char* GETSECTIONCUTSTART(int16_t Pair) {
   SettingsGuard g;
-  if (!ValidPair(Pair)) return kEmpty;
+  if (!ValidPair(Pair)) return Empty();
   return g.S().SectionCutStart[Pair - 1];
 }
 void SETSECTIONCUTSTART(int16_t Pair, const char* Marker) {
@@ -97,7 +113,7 @@ void SETSECTIONCUTSTART(int16_t Pair, const char* Marker) {
 }
 char* GETSECTIONCUTEND(int16_t Pair) {
   SettingsGuard g;
-  if (!ValidPair(Pair)) return kEmpty;
+  if (!ValidPair(Pair)) return Empty();
   return g.S().SectionCutEnd[Pair - 1];
 }
 void SETSECTIONCUTEND(int16_t Pair, const char* Marker) {

@@ -9,7 +9,11 @@
  * The store is chosen by the environment variable QUILLARET_SUITE (default
  * "default"); set it before the first call. A program that forks shares its
  * parent's attachment; a program that must attach on its own is started with
- * exec (posix_spawn). */
+ * exec (posix_spawn).
+ *
+ * An export that cannot attach has no way to report it: it writes the
+ * reason to standard error and ends the program with exit code 70. A
+ * program that wants to handle that case calls lexpool_attach() first. */
 #ifndef LEXPOOL_STORE_H
 #define LEXPOOL_STORE_H
 

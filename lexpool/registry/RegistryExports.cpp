@@ -11,11 +11,16 @@ namespace lp = quill::lexpool;
 
 namespace {
 
-char kBlank[] = " ";
+// A per-program copy renewed at every call: a caller that writes into it
+// changes no later answer.
+char* Blank() {
+  thread_local char text[2];
+  return std::strcpy(text, " ");
+}
 
 bool ValidTool(uint8_t tool) { return tool < lp::kTools; }
 
-char* Or(char* text) { return text != nullptr ? text : kBlank; }
+char* Or(char* text) { return text != nullptr ? text : Blank(); }
 
 // The extension of a refused tool: an empty text, made empty again at each
 // call so that a caller who writes into it changes nothing later.
@@ -47,7 +52,7 @@ void SETFULLTOOLNAME(uint8_t Tool, const char* Path) {
 }
 char* GETFULLTOOLNAME(uint8_t Tool) {
   SettingsGuard g;
-  return ValidTool(Tool) ? Or(g.S().Registry.FullToolName[Tool]) : kBlank;
+  return ValidTool(Tool) ? Or(g.S().Registry.FullToolName[Tool]) : Blank();
 }
 
 void SETDEFAULTDIR(uint8_t Tool, const char* Dir) {
@@ -64,7 +69,7 @@ void SETDEFAULTDIR(uint8_t Tool, const char* Dir) {
 }
 char* GETDEFAULTDIR(uint8_t Tool) {
   SettingsGuard g;
-  return ValidTool(Tool) ? Or(g.S().Registry.DefaultDir[Tool]) : kBlank;
+  return ValidTool(Tool) ? Or(g.S().Registry.DefaultDir[Tool]) : Blank();
 }
 
 void SETTOOLEXTENSION(uint8_t Tool, const char* Ext) {

@@ -78,7 +78,7 @@ TEST_F(Bitmaps, EverySlotHoldsThePictureOfItsNameAfterLoad) {
     EXPECT_TRUE(handles.insert(s.handle).second) << s.what << " shares a handle";
   }
   EXPECT_EQ(loaded, 60);
-  // The Part's own example.
+  // Tool 6 has no picture; extra button 6 is the zoom-out picture.
   EXPECT_EQ(GETTOOLBITMAP(6), 0);
   EXPECT_EQ(GETEXTRABUTTONBITMAP(6), lexpool_load_bitmap_resource("zoomout_bitmap"));
 }

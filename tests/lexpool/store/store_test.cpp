@@ -230,16 +230,24 @@ TEST_F(StoreTest, ObjectOfAnotherUserIsRefusedAndNeverUsed) {
 // object that another user laid in its name: only the store's checks stop it.
 TEST_F(StoreTest, UnprivilegedProgramRefusesAnObjectLaidInItsNameByAnotherUser) {
   if (geteuid() != 0 || access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "needs root and setpriv";
-  {
-    Peer probe("/usr/bin/setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", "/usr/bin/test", "-x", STORE_PEER}, {});
-    if (probe.Finish(nullptr) != 0) GTEST_SKIP() << "nobody cannot reach " << STORE_PEER;
-  }
+  // A copy of the peer in a folder that nobody may enter, wherever the build lies.
+  char folder_template[] = "/tmp/store-peer-XXXXXX";
+  ASSERT_NE(mkdtemp(folder_template), nullptr);
+  fs::path folder = folder_template;
+  chmod(folder.c_str(), 0755);
+  fs::path peer_copy = folder / "store_peer";
+  fs::copy_file(STORE_PEER, peer_copy);
+  chmod(peer_copy.c_str(), 0755);
+  struct RemoveFolder {
+    fs::path path;
+    ~RemoveFolder() { fs::remove_all(path); }
+  } remove_folder{folder};
   std::string name = "/quillaret-65534-" + suite_ + ".store";
   int fd = shm_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
   ASSERT_GE(fd, 0);
   ASSERT_EQ(fchmod(fd, 0666), 0);
   ASSERT_EQ(ftruncate(fd, static_cast<off_t>(kStoreSize)), 0);
-  Peer peer("/usr/bin/setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", STORE_PEER, "attach", "get"},
+  Peer peer("/usr/bin/setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", peer_copy.string(), "attach", "get"},
             {{"QUILLARET_SUITE", suite_}, {"XDG_RUNTIME_DIR", std::nullopt}});
   std::string out;
   EXPECT_EQ(peer.Finish(&out), 70) << out;
