@@ -118,21 +118,34 @@ class StandinProcess {
     envp.push_back(nullptr);
     std::string argv0 = program;
     char* argv[] = {argv0.data(), nullptr};
-    return posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv, envp.data()) == 0;
+    if (posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv, envp.data()) == 0) return true;
+    pid_ = -1;
+    return false;
   }
 
   pid_t pid() const { return pid_; }
   const std::string& log() const { return log_; }
   std::vector<StandinLine> Lines() const { return ReadStandinLog(log_); }
 
-  // The first log line that `match` accepts, waiting up to `timeout`.
+  // True once the process ended (it is reaped then; WaitExit has its status).
+  bool Ended() const {
+    if (pid_ <= 0 || status_) return true;
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) != pid_) return false;
+    status_ = status;
+    return true;
+  }
+
+  // The first log line that `match` accepts, waiting up to `timeout`; given
+  // up early once the process ended without writing one.
   std::optional<StandinLine> WaitFor(const std::function<bool(const StandinLine&)>& match,
                                      std::chrono::milliseconds timeout = std::chrono::seconds(10)) const {
     auto end = std::chrono::steady_clock::now() + timeout;
     for (;;) {
+      const bool ended = Ended();
       for (const StandinLine& l : Lines())
         if (match(l)) return l;
-      if (std::chrono::steady_clock::now() >= end) return std::nullopt;
+      if (ended || std::chrono::steady_clock::now() >= end) return std::nullopt;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
   }
@@ -148,33 +161,25 @@ class StandinProcess {
 
   // Its wait status once it ended within `timeout`.
   std::optional<int> WaitExit(std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
-    if (pid_ <= 0) return status_;
     auto end = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-      int status = 0;
-      pid_t r = waitpid(pid_, &status, WNOHANG);
-      if (r == pid_) {
-        pid_ = -1;
-        status_ = status;
-        return status;
-      }
-      if (r < 0 || std::chrono::steady_clock::now() >= end) return std::nullopt;
+    while (!Ended()) {
+      if (std::chrono::steady_clock::now() >= end) return std::nullopt;
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    return status_;
   }
 
   void Kill() {
-    if (pid_ <= 0) return;
+    if (Ended()) return;
     ::kill(pid_, SIGKILL);
     int status = 0;
     waitpid(pid_, &status, 0);
     status_ = status;
-    pid_ = -1;
   }
 
  private:
   pid_t pid_ = -1;
-  std::optional<int> status_;
+  mutable std::optional<int> status_;  // set once reaped
   std::string log_;
 };
 

@@ -18,7 +18,6 @@ unsigned long long Fnv1a(const unsigned char* data, size_t size, unsigned long l
 
 namespace {
 
-#ifdef LEXPOOL_READER_H
 long EnvNumber(const char* name, long fallback) {
   const char* v = std::getenv(name);
   return v && *v ? std::strtol(v, nullptr, 10) : fallback;
@@ -70,7 +69,6 @@ std::string ReadOne(const char* full_name) {
                 sum);
   return out;
 }
-#endif
 
 }  // namespace
 
@@ -81,10 +79,8 @@ void ReadChosenTexts(const std::string& tool) {
     const char* got = GETTEXTCOLLFULLFILENAME(n);
     std::string name = got ? got : "";
     std::string line = tool + " " + std::to_string(n) + " size " + std::to_string(GETTEXTCOLLFILESIZE(n));
-#ifdef LEXPOOL_READER_H
     if (got) line += " " + ReadOne(name.c_str());
     else line += " result none";
-#endif
     LogLine("text " + line + " name " + (got ? name : "(none)"));
   }
   LogLine("texts " + tool + " count " + std::to_string(count) + " time " + Now());

@@ -7,7 +7,7 @@ namespace standin {
 
 // Logs the text collection, one line per text:
 //   text <tool> <n> size <size> [read ...] name <full name>
-// and reads each text through the library's reader when it has one; then
+// after reading each text through the library's reader; then
 //   texts <tool> count <n> time <t>
 void ReadChosenTexts(const std::string& tool);
 

@@ -63,7 +63,7 @@ Env& TheEnv() {
 }
 [[maybe_unused]] const bool g_env_ready = (TheEnv(), true);
 
-[[maybe_unused]] uint64_t Fnv(const std::string& bytes) {
+uint64_t Fnv(const std::string& bytes) {
   uint64_t h = 14695981039346656037ull;
   for (unsigned char c : bytes) {
     h ^= c;
@@ -72,7 +72,7 @@ Env& TheEnv() {
   return h;
 }
 
-[[maybe_unused]] std::string Hex(uint64_t v) {
+std::string Hex(uint64_t v) {
   char buf[20];
   std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(v));
   return buf;
@@ -365,9 +365,9 @@ class StandinTexts : public Standin {
     Standin::TearDown();
   }
 
-  // Posts 258 and answers the text lines logged for it.
-  std::vector<StandinLine> ChooseTexts(StandinProcess& p, user::Hwnd hwnd) {
-    EXPECT_TRUE(user::PostMessage(hwnd, kToolCommand, 258, user::ToolCommandLParam(own_, 3), own_));
+  // Posts 258 (or `code`) and answers the text lines logged for it.
+  std::vector<StandinLine> ChooseTexts(StandinProcess& p, user::Hwnd hwnd, uint16_t code = 258) {
+    EXPECT_TRUE(user::PostMessage(hwnd, kToolCommand, code, user::ToolCommandLParam(own_, 3), own_));
     EXPECT_TRUE(p.WaitForEvent("texts", 20s).has_value());
     std::vector<StandinLine> out;
     for (auto& l : p.Lines())
@@ -398,7 +398,6 @@ TEST_F(StandinTexts, ReadsEveryChosenTextOnCommand258) {
     EXPECT_EQ(l.numbers.at(0), std::to_string(i + 1));
     EXPECT_EQ(l.Field("name"), "C:\\TEXTS\\" + texts[i].name);
     EXPECT_EQ(l.Number("size"), static_cast<long long>(texts[i].bytes.size()));
-#ifdef LEXPOOL_READER_H
     if (!texts[i].on_disk) {
       EXPECT_EQ(l.Field("result"), "3012");
       continue;
@@ -407,16 +406,12 @@ TEST_F(StandinTexts, ReadsEveryChosenTextOnCommand258) {
     EXPECT_EQ(l.Field("state"), "");
     EXPECT_EQ(l.Number("bytes"), static_cast<long long>(texts[i].bytes.size()));
     EXPECT_EQ(l.Field("sum"), Hex(Fnv(texts[i].bytes)));
-#endif
   }
-#ifdef LEXPOOL_READER_H
   EXPECT_GE(lines[2].Number("buffers"), 4);
-#endif
   auto done = p.WaitForEvent("texts", 0ms);
   EXPECT_EQ(done->Number("count"), static_cast<long long>(texts.size()));
 }
 
-#ifdef LEXPOOL_READER_H
 TEST_F(StandinTexts, AReadingStoppedEarlyClosesTheText) {
   const std::vector<Text> texts = {{"WHOLE.TXT", Letters(15000, 2)}, {"STOPPED.TXT", Letters(50000, 1)}};
   Choose(texts, folder_);
@@ -441,6 +436,21 @@ TEST_F(StandinTexts, AReadingStoppedEarlyClosesTheText) {
     EXPECT_EQ(target.find(".TXT"), std::string::npos) << target;
   }
 }
-#endif
+
+TEST_F(StandinTexts, ProcessesTheTextsOnCommand277AndReportsARejectedOne) {
+  SETTEXTSELECTATALLSTRING(1, "cat");
+  SETTEXTSELECTINGATALL(1);
+  const std::vector<Text> texts = {{"DOG.TXT", "a dog barked\r\n"}, {"CAT.TXT", "a cat slept\r\n"}};
+  Choose(texts, folder_);
+  StandinProcess& p = Start(Program("tallyrex"));
+  const user::Hwnd hwnd = p.WaitStarted();
+  ASSERT_NE(hwnd, 0);
+  auto lines = ChooseTexts(p, hwnd, 277);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].Field("state"), "rejected");
+  EXPECT_EQ(lines[0].Number("bytes"), 0);
+  EXPECT_EQ(lines[1].Field("state"), "");
+  EXPECT_EQ(lines[1].Field("sum"), Hex(Fnv(texts[1].bytes)));
+}
 
 }  // namespace
