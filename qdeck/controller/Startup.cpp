@@ -17,7 +17,6 @@
 #include "qdeck/controller/Deckmain.h"
 #include "qdeck/controller/LaterDialogs.h"
 #include "qdeck/controller/ProgramStrings.h"
-#include "qdeck/controller/SortMessageLink.h"
 #include "qdeck/sortorders/CharTables.h"
 #include "qdeck/sortorders/SortOrders.h"
 #include "qdeck/support/Messages.h"
@@ -32,7 +31,6 @@ void InitUnits() {
   InitSpecialSort();
   InitSharedUI();
   UseProgramStrings();
-  ConnectSortMessages();
   // Tools started from the program's folder are waited for until their
   // window appears, so a command posted right after reaches them.
   shell::Options options;
@@ -40,8 +38,6 @@ void InitUnits() {
   options.pump = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
   options.window_appeared = user::ProcessHasWindow;
   shell::SetDefaultOptions(options);
-  SetLanguageInfoSource([](uint8_t language) { return std::string(LanguageName(language)); },
-                        [] { return LangInfoPath; });
 }
 
 int RunController(int argc, char** argv, const std::function<void(TForm1&)>& shown) {
