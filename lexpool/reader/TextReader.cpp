@@ -49,7 +49,8 @@ struct Reader {
   }
 
   void JumpBack(uint32_t n) {
-    n = std::min<uint32_t>(n, static_cast<uint32_t>(std::max<int32_t>(data.NextPos, 0)));
+    const int32_t next = data.NextPos;  // (packed: no references to its fields)
+    n = std::min<uint32_t>(n, next > 0 ? static_cast<uint32_t>(next) : 0);
     data.TotalJumpedBack += static_cast<int32_t>(n);
     data.NextPos -= static_cast<int32_t>(n);
   }
@@ -239,7 +240,8 @@ void TEXTFILE_JUMP_BACK(uint16_t N) {
 void TEXTFILE_JUMP_TO(int32_t Pos) {
   auto& r = TheReader();
   std::lock_guard lock(r.mutex);
-  r.data.NextPos = std::clamp<int32_t>(Pos, 0, std::max<int32_t>(r.data.FileSize, 0));
+  const int32_t size = r.data.FileSize;
+  r.data.NextPos = Pos < 0 ? 0 : (Pos > size ? (size > 0 ? size : 0) : Pos);
 }
 
 TTextFileData* TEXTFILEDATA(void) { return &TheReader().data; }
