@@ -104,7 +104,9 @@ int TryOpenerRange(const unsigned char* text, std::size_t len, std::size_t p, co
   while (end < to && Second(t[end]) == tc) ++end;
   r = TryRange(text, len, p, t, lo, end);
   if (r != -1) return r;
-  return end < to ? -2 : -1;
+  // The rest differ at their second character with a greater byte and stop
+  // the search, but those too long for the text are passed over first.
+  return TryRange(text, len, p, t, end, to);
 }
 
 // Bit j of a mask is set when p[j] (j < 64) equals a or, when blank_b, is
@@ -159,6 +161,12 @@ int MatchTagTable(const unsigned char* text, std::size_t len, std::size_t p, con
   // Entries whose first byte is a wildcard can match any opener; visit their
   // ranges and the opener's in table order.
   const unsigned char b = text[p];
+  if (table.RangeBegin(kWildOne) == table.RangeEnd(kWildRun)) {  // no entry starts with a wildcard
+    const std::size_t from = table.RangeBegin(b), to = table.RangeEnd(b);
+    if (from >= to) return -1;
+    int r = TryOpenerRange(text, len, p, table, from, to);
+    return r >= 0 ? r : -1;
+  }
   unsigned char firsts[4] = {kWildOne, kWildDigit, kWildRun, b};
   std::sort(firsts, firsts + 4);
   for (int k = 0; k < 4; ++k) {
@@ -166,7 +174,10 @@ int MatchTagTable(const unsigned char* text, std::size_t len, std::size_t p, con
     const unsigned char f = firsts[k];
     std::size_t from = table.RangeBegin(f), to = table.RangeEnd(f);
     if (from >= to) continue;
-    int r = (f == b) ? TryOpenerRange(text, len, p, table, from, to) : TryRange(text, len, p, table, from, to);
+    // After a leading star the second entry character meets a later text
+    // character: only single-character first bytes allow the shortcut.
+    int r = (f == b && f != kWildRun) ? TryOpenerRange(text, len, p, table, from, to)
+                                      : TryRange(text, len, p, table, from, to);
     if (r >= 0) return r;
     if (r == -2) return -1;
   }
