@@ -18,6 +18,7 @@
 #include "lexpool/include/lexpool.h"
 #include "lexpool/reader/Bufferful.h"
 #include "lexpool/reader/ReaderSettings.h"
+#include "lexpool/reader/ReaderState.h"
 #include "lexpool/settings/FoundTextsFile.h"
 #include "lexpool/settings/Settings.h"
 #include "platform/dosfs/DosFs.h"
@@ -36,6 +37,15 @@ struct Reader {
   ReaderSettings settings;
   FoundTextsSettings found;
   ReaderCarry carry;
+  bool text_rejected = false;
+
+  // This program's flag, and the store's copy that GETTHISTEXTFILEWANTED
+  // answers.
+  void SetTextRejected(bool rejected) {
+    text_rejected = rejected;
+    SettingsGuard g;
+    g.S().TextRejected = rejected ? 1 : 0;
+  }
 
   Reader() {
     data.BufferStart = reinterpret_cast<char*>(buffer);
@@ -157,6 +167,7 @@ struct Reader {
       SettingsGuard g;
       TakeReaderSettings(g.S(), settings, found);
       g.S().TextRejected = 0;
+      text_rejected = false;
     }
     carry = ReaderCarry();
     if (start_pos > 0 && start_pos < data.FileSize) {
@@ -171,8 +182,7 @@ struct Reader {
         data.BytesRead = data.UsableLength = 0;
         CloseFile();
         data.AtEndOfFile = 1;
-        SettingsGuard g;
-        g.S().TextRejected = 1;
+        SetTextRejected(true);
         return 0;
       }
     }
@@ -187,10 +197,7 @@ struct Reader {
   }
 
   bool GotABufferful(uint16_t size) {
-    {
-      SettingsGuard g;
-      g.S().TextRejected = 0;
-    }
+    SetTextRejected(false);
     std::size_t n = size > kReadBufferSize ? kMaxBufferful : (size < 2 ? 0 : size - 2u);
     bool ok = ReadBufferful(n);
     if (data.BytesRead > 0 && data.LastReadOK) {
@@ -209,6 +216,13 @@ Reader& TheReader() {
 }
 
 }  // namespace
+
+bool ReaderTextRejected() {
+  Reader& r = TheReader();
+  std::lock_guard lock(r.mutex);
+  return r.text_rejected;
+}
+
 }  // namespace quill::lexpool
 
 using quill::lexpool::TheReader;
