@@ -5,7 +5,9 @@ if(QUILL_WERROR)
   add_compile_options(-Werror)
 endif()
 
+# QUILL_SANITIZED tells code and tests that a sanitizer's allocator runs.
 if(QUILL_SANITIZE)
+  add_compile_definitions(QUILL_SANITIZED=1)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
@@ -14,6 +16,7 @@ if(QUILL_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     message(FATAL_ERROR "QUILL_FUZZ needs clang (CMAKE_CXX_COMPILER=clang++)")
   endif()
+  add_compile_definitions(QUILL_SANITIZED=1)
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()
@@ -53,10 +56,16 @@ function(quill_add_test)
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
+  # Every case runs through env(1) with the test environment: ctest's
+  # ENVIRONMENT property cannot pass a list through gtest_discover_tests.
+  set(env QT_QPA_PLATFORM=offscreen QUILL_TEST_BIN_DIR=${CMAKE_BINARY_DIR})
+  if(QUILL_SANITIZE)
+    list(APPEND env LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp)
+  endif()
+  set_target_properties(${T_NAME} PROPERTIES CROSSCOMPILING_EMULATOR "/usr/bin/env;${env}")
   gtest_discover_tests(${T_NAME}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUILL_TEST_BIN_DIR=${CMAKE_BINARY_DIR}"
-               TIMEOUT 300)
+    PROPERTIES TIMEOUT 300)
 endfunction()
 
 # quill_add_fuzzer(NAME name SOURCES ... LIBS ...): a libFuzzer target, also

@@ -171,12 +171,14 @@ void WaitForWindow(Outcome& outcome, const Options& options) {
   outcome.waited = true;
   auto deadline = std::chrono::steady_clock::now() + options.wait_limit;
   for (;;) {
+    // The caller's messages are served at least once, however fast the
+    // program is.
+    if (options.pump) options.pump();
     if (options.window_appeared(outcome.pid)) {
       outcome.window_seen = true;
       return;
     }
     if (HasExited(outcome.pid) || std::chrono::steady_clock::now() >= deadline) return;
-    if (options.pump) options.pump();
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     WaitForExit(outcome.pid, std::clamp(left, std::chrono::milliseconds(0), std::chrono::milliseconds(10)));
   }

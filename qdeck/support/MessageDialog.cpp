@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <deque>
 #include <fstream>
+#include <functional>
 #include <memory>
 
 #include "platform/codepage/CodePage.h"
@@ -80,6 +82,7 @@ const char* KindName(DialogKind kind) {
     case DialogKind::Information: return "information";
     case DialogKind::Confirmation: return "confirmation";
     case DialogKind::List: return "list";
+    case DialogKind::Open: return "open";
   }
   return "information";
 }
@@ -158,7 +161,7 @@ void AppendToLog(const DialogRecord& r) {
   if (!log || !*log) return;
   std::string line = std::to_string(getpid()) + "\t" + KindName(r.kind) + "\t" + ButtonList(r.buttons) + "\t" +
                      std::to_string(r.help_context) + "\t";
-  for (std::size_t i = 0; i < r.presses.size(); ++i) line += (i ? "," : "") + r.presses[i];
+  for (std::size_t i = 0; i < r.presses.size(); ++i) line += (i ? "," : "") + detail::EscapeForLog(r.presses[i]);
   line += "\t" + detail::EscapeForLog(r.text);
   for (const std::string& l : r.lines) line += "\t" + detail::EscapeForLog(l);
   line += "\n";
@@ -251,7 +254,15 @@ class TStdMessageDialog : public QDialog {
 void SetHelpFile(std::string help_file) { HelpFileStore() = std::move(help_file); }
 const std::string& HelpFile() { return HelpFileStore(); }
 
+std::function<void()>& HelpHook() {
+  static std::function<void()> hook;
+  return hook;
+}
+
+void SetHelpHook(std::function<void()> hook) { HelpHook() = std::move(hook); }
+
 void ShowHelpContext(int16_t help_context) {
+  if (HelpHook()) HelpHook()();
   help::WinHelp(0, HelpFile().c_str(), help::HELP_CONTEXT, static_cast<uint16_t>(help_context));
 }
 
@@ -347,14 +358,35 @@ TModalResult AnswerWithoutWidgets(DialogRecord record) {
   return *result;
 }
 
-TModalResult RunDialog(QDialog& dialog, DialogRecord record) {
+namespace {
+TModalResult Conclude(int code, const std::shared_ptr<DialogRecord>& record) {
+  TModalResult result = TModalResult::Cancel;  // also a dialog closed by the window system
+  for (TModalResult r : {TModalResult::OK, TModalResult::Cancel, TModalResult::Yes, TModalResult::No})
+    if (code == ResultCode(r)) result = r;
+  record->result = result;
+  Finish(std::move(*record));
+  return result;
+}
+}  // namespace
+
+TModalResult RunDialog(QDialog& dialog, DialogRecord record, std::optional<TModalResult> fallback) {
   auto shared = std::make_shared<DialogRecord>(std::move(record));
   const uint8_t buttons = shared->buttons;
   if (DialogHookActive()) {
     std::optional<std::string> answer = NextAnswer();
     std::vector<std::string> presses = answer ? SplitPresses(*answer) : std::vector<std::string>{};
     QPointer<QDialog> guard(&dialog);
-    QTimer::singleShot(0, &dialog, [guard, presses, shared, buttons] {
+    const TModalResult def = fallback.value_or(DefaultResult(buttons));
+    // The script acts on the dialog only while it is the innermost modal
+    // window; while a dialog opened above it is showing, it waits.
+    auto step = std::make_shared<std::function<void()>>();
+    std::weak_ptr<std::function<void()>> weak = step;
+    *step = [guard, presses, shared, buttons, def, weak] {
+      if (!guard || !guard->isVisible()) return;
+      if (qt::ActiveWindow() != guard.data()) {
+        if (auto again = weak.lock()) QTimer::singleShot(10, guard.data(), *again);
+        return;
+      }
       auto press = [&](const Button& b, bool by_default) {
         auto* w = guard->findChild<QPushButton*>(QString::fromLatin1(b.object_name));
         if (!w || !w->isVisible() || !w->isEnabled()) return false;
@@ -364,23 +396,26 @@ TModalResult RunDialog(QDialog& dialog, DialogRecord record) {
       };
       for (const std::string& name : presses) {
         if (!guard || !guard->isVisible()) return;
+        if (name.front() == '=') {  // typed as the file name
+          auto* combo = guard->findChild<QComboBox*>("FileNameCombo");
+          if (!combo) break;
+          combo->setEditText(ToWidgetText(name.substr(1)));
+          shared->presses.push_back(name);
+          continue;
+        }
         const Button* b = FindButton(name);
         if (!b || !(buttons & b->bit) || !press(*b, false)) break;
       }
       if (!guard || !guard->isVisible()) return;
-      TModalResult def = DefaultResult(buttons);
       for (const Button& b : kButtons)
         if (ResultOf(b.bit) == def && press(b, true)) return;
       guard->done(ResultCode(def));  // a dialog without its default button still closes
-    });
+    };
+    QTimer::singleShot(0, &dialog, *step);
+    int code = qt::ExecModal(dialog);
+    return Conclude(code, shared);
   }
-  int code = qt::ExecModal(dialog);
-  TModalResult result = TModalResult::Cancel;
-  for (TModalResult r : {TModalResult::OK, TModalResult::Cancel, TModalResult::Yes, TModalResult::No})
-    if (code == ResultCode(r)) result = r;
-  shared->result = result;
-  Finish(std::move(*shared));
-  return result;
+  return Conclude(qt::ExecModal(dialog), shared);
 }
 
 }  // namespace detail

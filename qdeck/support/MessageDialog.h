@@ -9,14 +9,19 @@
 // QUILLARET_DIALOG_LOG names a file, one line per dialog is appended to it
 // (one write to a file opened for appending, so programs never mix lines):
 //   <pid> TAB <kind> TAB <buttons> TAB <help context> TAB <presses> TAB <text> [TAB <list line>]... LF
-// kind is warning, error, information, confirmation or list (the message
-// box with a list); buttons are the names of the buttons shown, joined by
-// ","; presses the buttons pressed, in order, joined by ","; bytes below 32,
-// 127 and '\' in texts are written as \xHH (a CR is \x0D).
+// kind is warning, error, information, confirmation, list (the message
+// box with a list) or open (the open dialog, its title as the text); buttons are the names of the buttons shown, joined by
+// ","; presses the buttons pressed (and names typed), in order, joined by
+// ","; bytes below 32, 127 and '\' in texts and presses are written as \xHH
+// (a CR is \x0D).
 //
 // A script answer is a list of button names (OK, Cancel, Yes, No, Help)
 // pressed in order, separated by ","; "Help,OK" presses Help (the dialog
-// stays open) and then OK. The script file holds one answer a line; the
+// stays open) and then OK. The script file is read at the program's first
+// dialog, so every program started with it takes its answers from line 1
+// on. In the open dialog "=NAME" types NAME (which
+// cannot hold a ",") as the file name: "=C:\TEXTS\A.TXT,OK"; its default
+// answer is Cancel. The script file holds one answer a line; the
 // program's n-th dialog takes line n. A dialog whose answer is missing, is
 // used up while the dialog is still open or names a button the dialog has
 // not got is closed with its default button (the first of OK, Yes, Cancel,
@@ -26,6 +31,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,7 +58,10 @@ inline constexpr const char* kDialogLogVariable = "QUILLARET_DIALOG_LOG";
 inline constexpr std::size_t kMaxMessageLength = 255;
 
 // Shows the dialog modally (through the Qt adapter's modal stack) and
-// answers the button pressed. help 0: no help context. Without a
+// answers the button pressed. The dialog (objectName "MessageDlg") holds
+// Image, Message and the buttons YesBtn, NoBtn, OKBtn, CancelBtn and HelpBtn
+// of the set, in that order; its title is Warning, Error, Information or
+// Confirm; Escape answers Cancel, else No, else the default button. help 0: no help context. Without a
 // QApplication and without a script the text goes to stderr and the answer
 // is the default button.
 TModalResult MessageDlg(std::string_view text, TMsgDlgType type, uint8_t buttons, int16_t help_context);
@@ -61,8 +70,10 @@ TModalResult MessageDlg(std::string_view text, TMsgDlgType type, uint8_t buttons
 void SetHelpFile(std::string help_file);
 const std::string& HelpFile();
 // Opens the help file at a context (through the platform's help); the Help
-// buttons of every dialog of the Controller call it.
+// buttons of every dialog of the Controller call it. The hook, when set,
+// runs before every request (the application's help hook).
 void ShowHelpContext(int16_t help_context);
+void SetHelpHook(std::function<void()> hook);
 
 // The code page of the bytes shown in the Controller's widgets (1252 until set).
 void SetWidgetCodePage(uint16_t code_page);
@@ -74,7 +85,8 @@ std::string FromWidgetText(const QString& text);
 
 // --- the hook ------------------------------------------------------------
 
-enum class DialogKind : uint8_t { Warning, Error, Information, Confirmation, List };
+// Open: the open dialog (TMyOpenDialog); its text is its title.
+enum class DialogKind : uint8_t { Warning, Error, Information, Confirmation, List, Open };
 
 struct DialogRecord {
   DialogKind kind = DialogKind::Information;
@@ -99,7 +111,8 @@ namespace detail {
 // CancelBtn, YesBtn, NoBtn and HelpBtn; a button closes the dialog with
 // done(ResultCode(result)). With the hook active the script presses them.
 // `record` holds what the dialog shows; the answer is also recorded.
-TModalResult RunDialog(QDialog& dialog, DialogRecord record);
+// `fallback` replaces the default button of the record's buttons.
+TModalResult RunDialog(QDialog& dialog, DialogRecord record, std::optional<TModalResult> fallback = std::nullopt);
 // Without widgets: records and answers from the script alone.
 TModalResult AnswerWithoutWidgets(DialogRecord record);
 constexpr int ResultCode(TModalResult r) { return 100 + static_cast<int>(r); }

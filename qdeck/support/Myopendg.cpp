@@ -331,7 +331,12 @@ bool TMyOpenDialog::TakeChosen(const std::vector<std::string>& names) {
 
 bool TMyOpenDialog::Execute() {
   TOpenWindow window(*this, history_);
-  if (qt::ExecModal(window) != msg::detail::ResultCode(msg::TModalResult::OK)) return false;
+  msg::DialogRecord record;
+  record.kind = msg::DialogKind::Open;
+  record.text = Title;
+  record.buttons = msg::mbOK | msg::mbCancel | ((Options & ofShowHelp) ? msg::mbHelp : 0);
+  record.help_context = HelpContext;
+  if (msg::detail::RunDialog(window, std::move(record), msg::TModalResult::Cancel) != msg::TModalResult::OK) return false;
   return TakeChosen(window.Chosen());
 }
 

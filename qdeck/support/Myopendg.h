@@ -33,7 +33,8 @@ class TMyOpenDialog {
   TMyOpenDialog(const TMyOpenDialog&) = delete;
   TMyOpenDialog& operator=(const TMyOpenDialog&) = delete;
 
-  // Runs the dialog; false when it is cancelled. On OK the chosen names
+  // Runs the dialog (through the dialog hook when it is active, see
+  // MessageDialog.h); false when it is cancelled. On OK the chosen names
   // (lower case, A-Z only) are in FileName and Files, InitialDir becomes the
   // chosen file's folder and the history takes its name. A chosen name
   // longer than 79 characters is refused ("Failed to read" + the name) and

@@ -54,7 +54,7 @@ bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 }  // namespace
 
 void LoadColumnNames() {
-  for (char*& name : SortColumnNames) name = nullptr;
+  FreeColumnNames();  // loading again must not lose the old copies
   for (int key = 0; key < kSortColumnCount; ++key) {
     const char* text = LoadResourceText(static_cast<uint16_t>(6000 + key));
     SortColumnNames[key] = HeapCopy(*text ? text : " ");
@@ -138,6 +138,17 @@ bool MakeSurePathExists(std::string_view given) {
       given.size() > kMaxPathLength) {
     ShowCantMake(path);
     return false;
+  }
+  // A folder name that a DOS path cannot hold would be made but never listed.
+  for (std::size_t start = 3; start < path.size();) {
+    std::size_t end = start;
+    while (end < path.size() && !IsSeparator(path[end])) ++end;
+    std::string_view name(path.data() + start, end - start);
+    if (name != "." && name != ".." && !dosfs::IsDosName(name)) {
+      ShowCantMake(path);
+      return false;
+    }
+    start = end + 1;
   }
   char letter = static_cast<char>(path[0] & ~0x20);
   if (dosfs::GetDriveType(letter) == dosfs::kDriveUnknown) {

@@ -49,8 +49,8 @@ char* StrToStaticPChar(std::string_view s);
 
 // Makes sure the directory of a full DOS path ("C:\A\B") exists, making each
 // missing level; true only when it is a directory at the end. Refused with a
-// message: a path that is not a full DOS path or is longer than 80
-// characters ("Can't make ..."), a drive that is not in the table
+// message: a path that is not a full DOS path, is longer than 80
+// characters or holds a name a DOS path cannot hold ("Can't make ..."), a drive that is not in the table
 // ("Drive X:\ isn't valid!"), a path that names a file or a level that cannot be made.
 // The current drive and folder are current again on every exit.
 bool MakeSurePathExists(std::string_view path);

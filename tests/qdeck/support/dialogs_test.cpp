@@ -84,6 +84,8 @@ TEST_F(DialogsTest, StandardDialogShowsTextTypeAndButtons) {
 TEST_F(DialogsTest, HelpKeepsTheDialogOpenAndIsRecorded) {
   Seen seen;
   ReadNextDialog(seen);
+  int hook_runs = 0;
+  msg::SetHelpHook([&] { ++hook_runs; });
   msg::ScriptDialogAnswers({"Help,Help,No"});
   EXPECT_EQ(msg::MessageDlg("Go on?", msg::TMsgDlgType::Confirmation, msg::mbYes | msg::mbNo | msg::mbHelp, 464),
             TModalResult::No);
@@ -93,6 +95,8 @@ TEST_F(DialogsTest, HelpKeepsTheDialogOpenAndIsRecorded) {
   ASSERT_EQ(msg::RecordedDialogs().size(), 1u);
   EXPECT_THAT(msg::RecordedDialogs()[0].presses, ElementsAre("Help", "Help", "No"));
   EXPECT_EQ(HelpContexts(), (std::vector<int>{464, 464}));
+  msg::SetHelpHook({});
+  EXPECT_EQ(hook_runs, 2);
   auto help = ReadLines(help_log_);
   ASSERT_EQ(help.size(), 2u);
   EXPECT_EQ(help[0], std::to_string(getpid()) + "\t" + msg::HelpFile() + "\t1\t464");

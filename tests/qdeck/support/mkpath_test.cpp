@@ -62,6 +62,11 @@ TEST_F(MakePathTest, RefusalsShowTheirMessage) {
       {"C:texts", "Can't make C:texts"},
       {"1:\\x", "Can't make 1:\\x"},
       {"\\", "Can't make "},
+      // Names a DOS path cannot hold: such a folder could never be listed.
+      {"C:\\A\\B*", "Can't make C:\\A\\B*"},
+      {"C:\\A\\B?\\C", "Can't make C:\\A\\B?\\C"},
+      {"C:\\A\\\\B", "Can't make C:\\A\\\\B"},
+      {"C:\\A\x01", "Can't make C:\\A\x01"},
   };
   for (const Case& c : cases) {
     msg::ScriptDialogAnswers({});
@@ -71,6 +76,9 @@ TEST_F(MakePathTest, RefusalsShowTheirMessage) {
   }
   EXPECT_FALSE(MakeSurePathExists(""));
   EXPECT_FALSE(IsDir("texts"));
+  EXPECT_FALSE(IsDir("A"));
+  EXPECT_TRUE(MakeSurePathExists("C:\\A\\..\\B\\.\\C"));
+  EXPECT_TRUE(IsDir("B/C"));
 }
 
 TEST_F(MakePathTest, APathBeyondEightyCharactersIsRefusedNotCut) {

@@ -60,6 +60,13 @@ class OpenDialogTest : public SupportTest {
     for (int i = 0; l && i < l->count(); ++i) out << l->item(i)->text();
     return out;
   }
+  // The message dialogs recorded (the open dialog records itself too).
+  static std::vector<std::string> Messages() {
+    std::vector<std::string> out;
+    for (const msg::DialogRecord& r : msg::RecordedDialogs())
+      if (r.kind != msg::DialogKind::Open) out.push_back(r.text);
+    return out;
+  }
   static void Type(QWidget& w, const QString& text) { w.findChild<QComboBox*>("FileNameCombo")->setEditText(text); }
   static void Click(QWidget& w, const char* button) { w.findChild<QPushButton*>(button)->click(); }
 };
@@ -155,8 +162,7 @@ TEST_F(OpenDialogTest, DefaultExtensionFoldersAndMissingFiles) {
   }));
   EXPECT_EQ(after_folder, (QStringList{"a.txt", "b.txt"}));
   EXPECT_EQ(dialog.FileName, "d:\\texts\\b.txt");
-  ASSERT_EQ(msg::RecordedDialogs().size(), 1u);
-  EXPECT_EQ(msg::RecordedDialogs()[0].text, "Can't find the file");
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Can't find the file"});
 }
 
 TEST_F(OpenDialogTest, SeveralFilesWhenAllowed) {
@@ -191,14 +197,45 @@ TEST_F(OpenDialogTest, ANameTooLongIsRefusedNotCut) {
   }));
   EXPECT_TRUE(still_open);
   EXPECT_EQ(dialog.FileName, "d:\\texts\\a.txt");
-  ASSERT_EQ(msg::RecordedDialogs().size(), 1u);
   std::string lowered = dos;
   for (char& c : lowered) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  EXPECT_EQ(msg::RecordedDialogs()[0].text, "Failed to read\r" + lowered);
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Failed to read\r" + lowered});
 
   EXPECT_FALSE(dialog.TakeChosen({dos}));
   EXPECT_EQ(dialog.FileName, "d:\\texts\\a.txt");
   EXPECT_EQ(dialog.History(), std::vector<std::string>{"a.txt"});
+}
+
+// Through the dialog hook, as a program started by a test is answered.
+TEST_F(OpenDialogTest, ScriptAnswersTheOpenDialog) {
+  TMyOpenDialog dialog;
+  ConfigureOpenDialog(dialog, 23, 9, 1);
+  dialog.InitialDir = "D:\\";
+  std::string long_name = "D:\\" + std::string(80, 'z') + ".TXT";
+  msg::ScriptDialogAnswers({"Help,=TEXTS\\B,OK", "Cancel", "=" + long_name + ",OK,=D:\\TEXTS\\A.TXT,OK", ""});
+  ASSERT_TRUE(dialog.Execute());
+  EXPECT_EQ(dialog.FileName, "d:\\texts\\b.txt");
+  EXPECT_FALSE(dialog.Execute());
+  WriteText(dir_ + "/d/" + std::string(80, 'z') + ".TXT", "x");
+  ASSERT_TRUE(dialog.Execute());  // the long name refused, then another one taken
+  EXPECT_EQ(dialog.FileName, "d:\\texts\\a.txt");
+  EXPECT_FALSE(dialog.Execute());  // unscripted: cancelled
+  EXPECT_EQ(dialog.History(), (std::vector<std::string>{"a.txt", "b.txt"}));
+
+  std::vector<msg::DialogRecord> opens;
+  for (const msg::DialogRecord& r : msg::RecordedDialogs())
+    if (r.kind == msg::DialogKind::Open) opens.push_back(r);
+  ASSERT_EQ(opens.size(), 4u);
+  EXPECT_EQ(opens[0].text, "Open a text file");
+  EXPECT_EQ(opens[0].buttons, msg::mbOK | msg::mbCancel | msg::mbHelp);
+  EXPECT_EQ(opens[0].help_context, 373);
+  EXPECT_THAT(opens[0].presses, ElementsAre("Help", "=TEXTS\\B", "OK"));
+  EXPECT_THAT(opens[3].presses, ElementsAre("!Cancel"));
+  EXPECT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(HelpContexts(), std::vector<int>{373});
+  auto log = ReadLines(dialog_log_);
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log[0], std::to_string(getpid()) + "\topen\tOK,Cancel,Help\t373\tHelp,=TEXTS\\x5CB,OK\tOpen a text file");
 }
 
 TEST_F(OpenDialogTest, RememberComboAddsTypedTextsWhenLeft) {

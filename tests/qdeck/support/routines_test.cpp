@@ -2,6 +2,8 @@
 // dialog hook records each message from its parts.
 #include <gmock/gmock.h>
 
+#include <dlfcn.h>
+
 #include <cstring>
 #include <new>
 
@@ -195,6 +197,8 @@ TEST_F(RoutinesTest, SortColumnNamesComeFromTheStringTable) {
     ASSERT_NE(SortColumnNames[k], nullptr);
     EXPECT_STREQ(SortColumnNames[k], names[k]);
   }
+  LoadColumnNames();  // loading again frees the old copies (the leak checker watches)
+  EXPECT_STREQ(SortColumnNames[15], "Tag Distance");
   FreeColumnNames();
   for (char* n : SortColumnNames) EXPECT_EQ(n, nullptr);
 
@@ -302,15 +306,7 @@ TEST_F(RoutinesTest, HeapErrorHandlerReportsOnceAndAnswersOne) {
   EXPECT_EQ(HeapErrorCount(), errors + 1);
 }
 
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__has_feature)
-#define QUILL_PLAIN_ALLOCATOR 1
-#elif defined(__has_feature)
-#if !__has_feature(address_sanitizer)
-#define QUILL_PLAIN_ALLOCATOR 1
-#endif
-#endif
-
-#ifdef QUILL_PLAIN_ALLOCATOR
+#ifndef QUILL_SANITIZED
 void* volatile g_sink = nullptr;
 
 // A real exhausted allocation (the sanitizers' allocator ends the program
@@ -376,6 +372,34 @@ TEST_F(RoutinesTest, ConfigureOpenDialogForAKind) {
   EXPECT_EQ(two.Title, "Open 2 wordlist index files");
   EXPECT_EQ(two.DefaultExt, "WDX");
   EXPECT_TRUE(two.Options & ofAllowMultiSelect);
+}
+
+// The registry exports through the bridge, once the library has them.
+TEST_F(RoutinesTest, OpenDialogAndFavouritesReadTheToolRegistry) {
+  auto set_dir = reinterpret_cast<void (*)(uint8_t, const char*)>(dlsym(RTLD_DEFAULT, "SETDEFAULTDIR"));
+  auto set_ext = reinterpret_cast<void (*)(uint8_t, const char*)>(dlsym(RTLD_DEFAULT, "SETTOOLEXTENSION"));
+  auto set_kwdb = reinterpret_cast<void (*)(const char*)>(dlsym(RTLD_DEFAULT, "SETKWDBEXTENSION"));
+  if (!set_dir || !set_ext || !set_kwdb) GTEST_SKIP() << "liblexpool.so without the tool registry";
+  EXPECT_EQ(ToolExtension(2), ".KWS");  // the registry's default
+  set_dir(9, "c:\\qt\\");
+  set_dir(1, "d:\\conc");
+  set_ext(1, "XYZW");
+  set_kwdb("KDX");
+  EXPECT_EQ(ToolDefaultDir(9), "C:\\QT");
+
+  TMyOpenDialog conc;
+  ConfigureOpenDialog(conc, 11, 1, 1);
+  EXPECT_EQ(conc.Title, "Open a concordance file");
+  EXPECT_EQ(conc.DefaultExt, "XYZ");
+  EXPECT_EQ(conc.Filter, "concordance (*.XYZ)|*.XYZ|Shortcuts (*.LNK)|*.LNK|All files (*.*)|*.*");
+  EXPECT_EQ(conc.InitialDir, "D:\\CONC");
+  TMyOpenDialog kwdb;
+  ConfigureOpenDialog(kwdb, 3, 2, 1);
+  EXPECT_EQ(kwdb.DefaultExt, "KDX");
+
+  msg::ScriptDialogAnswers({"Yes"});
+  AskSaveFoundAsFavourites();
+  EXPECT_STREQ(GETFAVOURITETEXTFILESFILENAME(), "c:\\qt\\favour.txt");
 }
 
 TEST_F(RoutinesTest, FontRoutines) {
