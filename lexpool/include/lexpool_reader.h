@@ -8,7 +8,18 @@
  * cutting, line-start blanking, tag translation, tags to ignore); what is
  * removed becomes blanks, so buffer position p is file position
  * BufferfulPos + p. The bytes from buffer position NextPos - BufferfulPos on
- * are read again at the start of the next buffer-ful.
+ * are read again at the start of the next buffer-ful: every byte of the
+ * file from the start position on is delivered (below NextPos - BufferfulPos
+ * of its buffer-ful, or in the last buffer-ful) exactly once, and every
+ * buffer-ful before the end moves on by at least one byte.
+ *
+ * Markers cut off by the end of a buffer-ful (its last 198 bytes at most)
+ * are blanked there and read whole with the next one. A cut or wanted
+ * section that starts in a buffer-ful and doesn't end in it ends the text
+ * there and is read again from its start marker; one longer than a
+ * buffer-ful is carried on (the next buffer-ful goes on inside it); one still
+ * open at the end of the file runs to the end. A tag cut off by the end is
+ * read again from its opener.
  *
  * The read buffer, TTextFileData, the open file, the tags-found table and
  * the other reading state belong to the calling program (its own memory,

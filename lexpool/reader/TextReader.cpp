@@ -18,6 +18,7 @@
 #include "lexpool/include/lexpool.h"
 #include "lexpool/reader/Bufferful.h"
 #include "lexpool/reader/ReaderSettings.h"
+#include "lexpool/reader/ReaderState.h"
 #include "lexpool/settings/FoundTextsFile.h"
 #include "lexpool/settings/Settings.h"
 #include "platform/dosfs/DosFs.h"
@@ -36,6 +37,15 @@ struct Reader {
   ReaderSettings settings;
   FoundTextsSettings found;
   ReaderCarry carry;
+  bool text_rejected = false;
+
+  // This program's flag, and the store's copy that GETTHISTEXTFILEWANTED
+  // answers.
+  void SetTextRejected(bool rejected) {
+    text_rejected = rejected;
+    SettingsGuard g;
+    g.S().TextRejected = rejected ? 1 : 0;
+  }
 
   Reader() {
     data.BufferStart = reinterpret_cast<char*>(buffer);
@@ -49,7 +59,8 @@ struct Reader {
   }
 
   void JumpBack(uint32_t n) {
-    n = std::min<uint32_t>(n, static_cast<uint32_t>(std::max<int32_t>(data.NextPos, 0)));
+    const int32_t next = data.NextPos;  // (packed: no references to its fields)
+    n = std::min<uint32_t>(n, next > 0 ? static_cast<uint32_t>(next) : 0);
     data.TotalJumpedBack += static_cast<int32_t>(n);
     data.NextPos -= static_cast<int32_t>(n);
   }
@@ -156,6 +167,7 @@ struct Reader {
       SettingsGuard g;
       TakeReaderSettings(g.S(), settings, found);
       g.S().TextRejected = 0;
+      text_rejected = false;
     }
     carry = ReaderCarry();
     if (start_pos > 0 && start_pos < data.FileSize) {
@@ -170,8 +182,7 @@ struct Reader {
         data.BytesRead = data.UsableLength = 0;
         CloseFile();
         data.AtEndOfFile = 1;
-        SettingsGuard g;
-        g.S().TextRejected = 1;
+        SetTextRejected(true);
         return 0;
       }
     }
@@ -186,10 +197,7 @@ struct Reader {
   }
 
   bool GotABufferful(uint16_t size) {
-    {
-      SettingsGuard g;
-      g.S().TextRejected = 0;
-    }
+    SetTextRejected(false);
     std::size_t n = size > kReadBufferSize ? kMaxBufferful : (size < 2 ? 0 : size - 2u);
     bool ok = ReadBufferful(n);
     if (data.BytesRead > 0 && data.LastReadOK) {
@@ -208,6 +216,13 @@ Reader& TheReader() {
 }
 
 }  // namespace
+
+bool ReaderTextRejected() {
+  Reader& r = TheReader();
+  std::lock_guard lock(r.mutex);
+  return r.text_rejected;
+}
+
 }  // namespace quill::lexpool
 
 using quill::lexpool::TheReader;
@@ -239,7 +254,8 @@ void TEXTFILE_JUMP_BACK(uint16_t N) {
 void TEXTFILE_JUMP_TO(int32_t Pos) {
   auto& r = TheReader();
   std::lock_guard lock(r.mutex);
-  r.data.NextPos = std::clamp<int32_t>(Pos, 0, std::max<int32_t>(r.data.FileSize, 0));
+  const int32_t size = r.data.FileSize;
+  r.data.NextPos = Pos < 0 ? 0 : (Pos > size ? (size > 0 ? size : 0) : Pos);
 }
 
 TTextFileData* TEXTFILEDATA(void) { return &TheReader().data; }

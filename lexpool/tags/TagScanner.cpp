@@ -104,7 +104,9 @@ int TryOpenerRange(const unsigned char* text, std::size_t len, std::size_t p, co
   while (end < to && Second(t[end]) == tc) ++end;
   r = TryRange(text, len, p, t, lo, end);
   if (r != -1) return r;
-  return end < to ? -2 : -1;
+  // The rest differ at their second character with a greater byte and stop
+  // the search, but those too long for the text are passed over first.
+  return TryRange(text, len, p, t, end, to);
 }
 
 // Bit j of a mask is set when p[j] (j < 64) equals a or, when blank_b, is
@@ -159,6 +161,12 @@ int MatchTagTable(const unsigned char* text, std::size_t len, std::size_t p, con
   // Entries whose first byte is a wildcard can match any opener; visit their
   // ranges and the opener's in table order.
   const unsigned char b = text[p];
+  if (table.RangeBegin(kWildOne) == table.RangeEnd(kWildRun)) {  // no entry starts with a wildcard
+    const std::size_t from = table.RangeBegin(b), to = table.RangeEnd(b);
+    if (from >= to) return -1;
+    int r = TryOpenerRange(text, len, p, table, from, to);
+    return r >= 0 ? r : -1;
+  }
   unsigned char firsts[4] = {kWildOne, kWildDigit, kWildRun, b};
   std::sort(firsts, firsts + 4);
   for (int k = 0; k < 4; ++k) {
@@ -166,7 +174,10 @@ int MatchTagTable(const unsigned char* text, std::size_t len, std::size_t p, con
     const unsigned char f = firsts[k];
     std::size_t from = table.RangeBegin(f), to = table.RangeEnd(f);
     if (from >= to) continue;
-    int r = (f == b) ? TryOpenerRange(text, len, p, table, from, to) : TryRange(text, len, p, table, from, to);
+    // After a leading star the second entry character meets a later text
+    // character: only single-character first bytes allow the shortcut.
+    int r = (f == b && f != kWildRun) ? TryOpenerRange(text, len, p, table, from, to)
+                                      : TryRange(text, len, p, table, from, to);
     if (r >= 0) return r;
     if (r == -2) return -1;
   }
@@ -179,33 +190,39 @@ int MatchTagTable(const unsigned char* text, std::size_t len, std::size_t p, con
 // opener ends it without a closer, the next closer within reach closes it.
 namespace {
 
-template <class Mask>
-inline void ScanBody(unsigned char* text, std::size_t len, unsigned char opener,
-                                                    unsigned char closer, const TagTableView& table, TagsFound& found,
-                                                    uint32_t& extra_jump_back) {
+// Blanks text[from, to] (tags are short: no call for most).
+inline __attribute__((always_inline)) void BlankTag(unsigned char* text, std::size_t from, std::size_t to) {
+  const std::size_t n = to - from + 1;
+  if (n > 16) {
+    std::memset(text + from, ' ', n);
+    return;
+  }
+  for (std::size_t j = from; j <= to; ++j) text[j] = ' ';
+}
+
+template <class Mask, bool kWithTable, bool kBlankCloser>
+inline void ScanBody(unsigned char* text, std::size_t len, unsigned char opener, unsigned char closer,
+                     const TagTableView& table, TagsFound& found, uint32_t& extra_jump_back) {
   uint32_t counter = extra_jump_back;
-  const bool blank_closer = closer == ' ';
-  const bool with_table = table.Count() > 0;
   bool inside = false;
   std::size_t p = 0, start = 0, allowed = 0;  // the open tag's opener, first examined, reach
 
   auto at = [&](std::size_t i) __attribute__((always_inline)) {
+    const unsigned char c = text[i];
     if (inside) {
+      inside = false;
       if (i - start >= allowed) {
         counter += static_cast<uint32_t>(allowed);  // no closer within reach
-        inside = false;
-      } else if (text[i] == opener) {
+      } else if (c == opener) {
         counter += static_cast<uint32_t>(i - start);  // the tag has no closer
-        inside = false;
       } else {
         counter = 0;
-        for (std::size_t j = p; j <= i; ++j) text[j] = ' ';  // tags are short: no call
-        inside = false;
+        BlankTag(text, p, i);
         return;
       }
     }
-    if (text[i] != opener) return;  // a closer outside a tag
-    if (with_table) {
+    if (c != opener) return;  // a closer outside a tag
+    if constexpr (kWithTable) {
       int idx = MatchTagTable(text, len, i, table);
       if (idx >= 0) {
         if (found.Count < 65535) ++found.Count;
@@ -228,20 +245,33 @@ inline void ScanBody(unsigned char* text, std::size_t len, unsigned char opener,
 
   std::size_t base = 0;
   for (; base + 64 <= len; base += 64) {
-    for (uint64_t m = Mask::Of(text + base, opener, closer, blank_closer); m != 0; m &= m - 1)
+    for (uint64_t m = Mask::Of(text + base, opener, closer, kBlankCloser); m != 0; m &= m - 1)
       at(base + static_cast<std::size_t>(__builtin_ctzll(m)));
   }
   for (std::size_t i = base; i < len; ++i) {
     const unsigned char c = text[i];
-    if (c == opener || (blank_closer ? c <= 32 : c == closer)) at(i);
+    if (c == opener || (kBlankCloser ? c <= 32 : c == closer)) at(i);
   }
   if (inside) counter += static_cast<uint32_t>(allowed);
   extra_jump_back = std::max(counter, extra_jump_back);
 }
 
+template <class Mask>
+inline void ScanAny(unsigned char* text, std::size_t len, unsigned char opener, unsigned char closer,
+                    const TagTableView& table, TagsFound& found, uint32_t& extra_jump_back) {
+  const bool blank = closer == ' ';
+  if (table.Count() > 0) {
+    if (blank) ScanBody<Mask, true, true>(text, len, opener, closer, table, found, extra_jump_back);
+    else ScanBody<Mask, true, false>(text, len, opener, closer, table, found, extra_jump_back);
+  } else {
+    if (blank) ScanBody<Mask, false, true>(text, len, opener, closer, table, found, extra_jump_back);
+    else ScanBody<Mask, false, false>(text, len, opener, closer, table, found, extra_jump_back);
+  }
+}
+
 void ScanPlain(unsigned char* text, std::size_t len, unsigned char opener, unsigned char closer,
                const TagTableView& table, TagsFound& found, uint32_t& extra_jump_back) {
-  ScanBody<PlainMask>(text, len, opener, closer, table, found, extra_jump_back);
+  ScanAny<PlainMask>(text, len, opener, closer, table, found, extra_jump_back);
 }
 
 #if defined(__x86_64__)
@@ -249,7 +279,7 @@ void ScanPlain(unsigned char* text, std::size_t len, unsigned char opener, unsig
 __attribute__((target("avx2"), flatten)) void ScanAvx2(unsigned char* text, std::size_t len, unsigned char opener,
                                               unsigned char closer, const TagTableView& table, TagsFound& found,
                                               uint32_t& extra_jump_back) {
-  ScanBody<Avx2Mask>(text, len, opener, closer, table, found, extra_jump_back);
+  ScanAny<Avx2Mask>(text, len, opener, closer, table, found, extra_jump_back);
 }
 #endif
 

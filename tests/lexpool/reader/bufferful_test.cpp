@@ -4,6 +4,8 @@
 
 #include <cstring>
 #include <random>
+#include <set>
+#include <vector>
 #include <string>
 
 #include "lexpool/reader/ReadLoop.h"
@@ -244,6 +246,61 @@ TEST(TagScanner, SameAsTheScanCharacterByCharacter) {
       ASSERT_EQ(a, b) << round;
       ASSERT_EQ(ea, eb) << round;
     }
+  }
+}
+
+// Every entry in table order, as the design gives it (an entry longer than
+// the rest of the text is passed over rather than ending the search).
+int ReferenceMatch(const std::string& text, std::size_t p, const std::vector<std::string>& table) {
+  const std::size_t len = text.size(), R = len - p - 1;
+  for (std::size_t idx = 0; idx < table.size(); ++idx) {
+    const std::string& e = table[idx];
+    if (e.size() > len - p) continue;
+    std::size_t ti = p, ei = 0;
+    bool ok = true, stop = false;
+    for (; ei < e.size() && ok; ++ei) {
+      if (ti >= len) { ok = false; break; }
+      unsigned char ec = e[ei], tc = text[ti];
+      if (ec == kWildRun) {
+        if (ei + 1 == e.size()) break;
+        std::size_t q = ti + 1, end = std::min(len, ti + 1 + std::min<std::size_t>(1000, R));
+        while (q < end && static_cast<unsigned char>(text[q]) != static_cast<unsigned char>(e[ei + 1])) ++q;
+        if (q >= end) { ok = false; break; }
+        ti = q;
+        continue;
+      }
+      if (ec == tc || ec == kWildOne || (ec == kWildDigit && tc >= '0' && tc <= '9')) { ++ti; continue; }
+      ok = false;
+      stop = ei == 1 && ec > tc;
+    }
+    if (ok) return static_cast<int>(idx);
+    if (stop) return -1;
+  }
+  return -1;
+}
+
+TEST(TagScanner, TableSearchSameAsTryingEveryEntry) {
+  std::mt19937 rng(11);
+  const char alphabet[] = {'<', '>', 'a', 'b', '1', '2', 23, 24, 25, '[', '\n'};
+  auto word = [&](std::size_t max) {
+    std::string w;
+    for (std::size_t n = 1 + rng() % max; n > 0; --n) w.push_back(alphabet[rng() % sizeof alphabet]);
+    return w;
+  };
+  for (int round = 0; round < 2000; ++round) {
+    std::set<std::string> entries;
+    for (int n = rng() % 30; n > 0; --n) entries.insert((rng() % 3 ? "<" : "") + word(5));
+    std::vector<std::string> table(entries.begin(), entries.end());
+    std::vector<TagPatternView> views;
+    for (const std::string& t : table)
+      views.push_back({reinterpret_cast<const unsigned char*>(t.data()), static_cast<uint16_t>(t.size())});
+    TagTableView view;
+    view.Assign(views.data(), views.size());
+    std::string text = word(40);
+    for (std::size_t p = 0; p < text.size(); ++p)
+      ASSERT_EQ(MatchTagTable(reinterpret_cast<const unsigned char*>(text.data()), text.size(), p, view),
+                ReferenceMatch(text, p, table))
+          << round << " " << p << " " << testing::PrintToString(text) << " " << testing::PrintToString(table);
   }
 }
 

@@ -83,7 +83,7 @@ TEST_F(Reader, OpenFailures) {
   const TTextFileData* d = TEXTFILEDATA();
   int32_t failed = d->FailedOpens;
   EXPECT_EQ(FILEREADOK(1, DosPathInTemp("NOSUCH.TXT").c_str(), 0), LEXPOOL_ERR_FILE_NOT_FOUND);
-  EXPECT_EQ(d->FailedOpens, failed + 1);
+  EXPECT_EQ(+d->FailedOpens, failed + 1);
   EXPECT_FALSE(d->LastReadOK);
   EXPECT_EQ(FILEREADOK(1, nullptr, 0), LEXPOOL_ERR_FILE_NOT_FOUND);
 
@@ -91,7 +91,7 @@ TEST_F(Reader, OpenFailures) {
   EXPECT_EQ(FILEREADOK(1, DosPathInTemp("folder").c_str(), 0), LEXPOOL_ERR_FILE_NOT_OPENED);
   ASSERT_EQ(::mkfifo(LinuxPathInTemp("pipe").c_str(), 0600), 0);
   EXPECT_EQ(FILEREADOK(1, DosPathInTemp("pipe").c_str(), 0), LEXPOOL_ERR_FILE_NOT_OPENED);  // and no wait
-  EXPECT_EQ(d->FailedOpens, failed + 4);
+  EXPECT_EQ(+d->FailedOpens, failed + 4);
 
   // A writer holding a write lock.
   std::string dos = WriteFile("held.txt", "held text");
@@ -104,14 +104,14 @@ TEST_F(Reader, OpenFailures) {
   ::close(w);
   EXPECT_EQ(FILEREADOK(1, dos.c_str(), 0), 0);
   EXPECT_EQ(Text(), "held text");
-  EXPECT_EQ(d->FailedOpens, failed + 5);
+  EXPECT_EQ(+d->FailedOpens, failed + 5);
 }
 
 TEST_F(Reader, EmptyFileAndNamesCase) {
   Reading r = ReadAll(WriteFile("empty.txt", ""));
   EXPECT_EQ(r.rc, 0);
   ASSERT_EQ(r.states.size(), 1u);
-  EXPECT_EQ(r.states[0].BytesRead, 0);
+  EXPECT_EQ(+r.states[0].BytesRead, 0);
   EXPECT_TRUE(r.states[0].AtEndOfFile);
   WriteFile("Mixed.Txt", "case");
   EXPECT_EQ(FILEREADOK(1, "C:\\MIXED.TXT", 0), 0);
@@ -124,13 +124,13 @@ TEST_F(Reader, FortyThousandBytesInTwoBigBufferfuls) {
   file.resize(40000);
   Reading r = ReadAll(WriteFile("forty.txt", file));
   ASSERT_EQ(r.states.size(), 2u);
-  EXPECT_EQ(r.states[0].BytesRead, 31743);
+  EXPECT_EQ(+r.states[0].BytesRead, 31743);
   EXPECT_FALSE(r.states[0].AtEndOfFile);
-  EXPECT_EQ(r.states[0].BufferfulPos, 0);
-  EXPECT_EQ(r.states[0].FileSize, 40000);
-  EXPECT_EQ(r.states[1].BufferfulPos, 31743 - r.states[0].TotalJumpedBack);
+  EXPECT_EQ(+r.states[0].BufferfulPos, 0);
+  EXPECT_EQ(+r.states[0].FileSize, 40000);
+  EXPECT_EQ(+r.states[1].BufferfulPos, 31743 - +r.states[0].TotalJumpedBack);
   EXPECT_TRUE(r.states[1].AtEndOfFile);
-  EXPECT_EQ(r.states[1].NextPos, 40000);
+  EXPECT_EQ(+r.states[1].NextPos, 40000);
   EXPECT_EQ(r.delivered.size(), file.size());
   EXPECT_EQ(r.delivered.find("<i>"), std::string::npos);  // "<*>" is ignored by default
   EXPECT_EQ(TEXTFILEDATA()->BufferEnd - TEXTFILEDATA()->BufferStart, LEXPOOL_READ_BUFFER_SIZE - 1);
@@ -142,12 +142,12 @@ TEST_F(Reader, StartPositions) {
   std::string dos = WriteFile("thousand.txt", file);
   for (int32_t start : {1000, -5, 0}) {
     Reading r = ReadAll(dos, true, start);
-    EXPECT_EQ(r.states.at(0).BufferfulPos, 0) << start;
-    EXPECT_EQ(r.states.at(0).BytesRead, 1000) << start;
+    EXPECT_EQ(+r.states.at(0).BufferfulPos, 0) << start;
+    EXPECT_EQ(+r.states.at(0).BytesRead, 1000) << start;
   }
   Reading r = ReadAll(dos, true, 100);
-  EXPECT_EQ(r.states.at(0).BufferfulPos, 100);
-  EXPECT_EQ(r.states.at(0).BytesRead, 900);
+  EXPECT_EQ(+r.states.at(0).BufferfulPos, 100);
+  EXPECT_EQ(+r.states.at(0).BytesRead, 900);
 
   SETSECTIONCUTEND(1, "</header>");
   SETCUTTING_SECTION(1);
@@ -172,8 +172,8 @@ TEST_F(Reader, SelectBetweenTextsAndTheFoundTextsFile) {
   EXPECT_EQ(Text(), "a cat and a dog");
   EXPECT_EQ(FILEREADOK(1, one.c_str(), 0), 0);
   EXPECT_FALSE(GETTHISTEXTFILEWANTED());
-  EXPECT_EQ(TEXTFILEDATA()->BytesRead, 0);
-  EXPECT_EQ(TEXTFILEDATA()->UsableLength, 0);
+  EXPECT_EQ(+TEXTFILEDATA()->BytesRead, 0);
+  EXPECT_EQ(+TEXTFILEDATA()->UsableLength, 0);
   EXPECT_TRUE(TEXTFILEDATA()->AtEndOfFile);
   SETTEXTSELECTATALLSTRING(10, "dog");
   EXPECT_EQ(FILEREADOK(1, both.c_str(), 0), 0);
@@ -191,12 +191,12 @@ TEST_F(Reader, CutStartWithoutEndInASmallBufferful) {
   std::string dos = WriteFile("cut.txt", file);
   ASSERT_EQ(FILEREADOK(0, dos.c_str(), 0), 0);
   const TTextFileData* d = TEXTFILEDATA();
-  EXPECT_EQ(d->BytesRead, 9998);
-  EXPECT_EQ(d->UsableLength, 5000);
-  EXPECT_EQ(d->JumpBack, 4998);
-  EXPECT_EQ(d->NextPos, 5000);
+  EXPECT_EQ(+d->BytesRead, 9998);
+  EXPECT_EQ(+d->UsableLength, 5000);
+  EXPECT_EQ(+d->JumpBack, 4998);
+  EXPECT_EQ(+d->NextPos, 5000);
   ASSERT_TRUE(GOTABUFFERFUL(10000));
-  EXPECT_EQ(d->BufferfulPos, 5000);
+  EXPECT_EQ(+d->BufferfulPos, 5000);
   EXPECT_EQ(Text().substr(0, 6010), std::string(6007, ' ') + "bbb");
   EXPECT_EQ(ReadAll(dos, false).delivered, std::string(5000, 'a') + std::string(6007, ' ') + std::string(9000, 'b'));
 }
@@ -231,9 +231,9 @@ TEST_F(Reader, TagTableAndTagTranslationFromTheirLists) {
   EXPECT_EQ(ReadAll(WriteFile("p.htm", "<p>x<q>y")).delivered, "<p>x   y");
   ASSERT_EQ(N_TAGS_FOUND_IN_THIS_BUFFERFUL(), 1);
   const TTagBufferInfo* info = GETTAGBUFFERINFO();
-  EXPECT_EQ(info[1].TagIndex, 0);
-  EXPECT_EQ(info[1].TagPosition, 1);
-  EXPECT_EQ(info[2].TagPosition, LEXPOOL_TAG_END_MARK);
+  EXPECT_EQ(+info[1].TagIndex, 0);
+  EXPECT_EQ(+info[1].TagPosition, 1);
+  EXPECT_EQ(+info[2].TagPosition, LEXPOOL_TAG_END_MARK);
   EXPECT_STREQ(GETTAGCOLLECTIONWORD(info[1].TagIndex), "<p>");
 
   SETTAGTRANSLATEFILENAME(WriteFile("trans.lst", "&amp; &\r\n").c_str());
@@ -264,15 +264,15 @@ TEST_F(Reader, HandlesAndJumps) {
   EXPECT_EQ(OpenDescriptors(), before + 1);
   const TTextFileData* d = TEXTFILEDATA();
   TEXTFILE_JUMP_BACK(40000);
-  EXPECT_EQ(d->NextPos, 0);
-  EXPECT_EQ(d->TotalJumpedBack, 31743);
+  EXPECT_EQ(+d->NextPos, 0);
+  EXPECT_EQ(+d->TotalJumpedBack, 31743);
   TEXTFILE_JUMP_TO(-7);
-  EXPECT_EQ(d->NextPos, 0);
+  EXPECT_EQ(+d->NextPos, 0);
   TEXTFILE_JUMP_TO(60000);
-  EXPECT_EQ(d->NextPos, 50000);
+  EXPECT_EQ(+d->NextPos, 50000);
   TEXTFILE_JUMP_TO(49990);
   ASSERT_TRUE(GOTABUFFERFUL(31745));
-  EXPECT_EQ(d->BytesRead, 10);
+  EXPECT_EQ(+d->BytesRead, 10);
   EXPECT_TRUE(d->AtEndOfFile);
   EXPECT_EQ(OpenDescriptors(), before);  // closed at the end
   TEXTFILE_CLOSE();
@@ -288,9 +288,9 @@ TEST_F(Reader, HandlesAndJumps) {
   // Sizes: below 2 reads nothing, above 31745 reads 31743.
   ASSERT_EQ(FILEREADOK(0, dos.c_str(), 0), 0);
   ASSERT_TRUE(GOTABUFFERFUL(60000));
-  EXPECT_EQ(d->BytesRead, 31743);
+  EXPECT_EQ(+d->BytesRead, 31743);
   GOTABUFFERFUL(1);
-  EXPECT_EQ(d->BytesRead, 0);
+  EXPECT_EQ(+d->BytesRead, 0);
   EXPECT_TRUE(d->AtEndOfFile);
   EXPECT_EQ(OpenDescriptors(), before);
 }

@@ -90,10 +90,10 @@ TEST_F(TwoReaders, SecondProgramReadsAChosenTextWhileTheFirstReadsItsOwn) {
 
   // The peer's reading left the first program's reading state alone.
   const TTextFileData* d = TEXTFILEDATA();
-  EXPECT_EQ(d->NextPos, mine.NextPos);
-  EXPECT_EQ(d->BytesRead, 31743);
+  EXPECT_EQ(+d->NextPos, +mine.NextPos);
+  EXPECT_EQ(+d->BytesRead, 31743);
   ASSERT_TRUE(GOTABUFFERFUL(31745));
-  EXPECT_EQ(d->BufferfulPos, mine.NextPos);
+  EXPECT_EQ(+d->BufferfulPos, +mine.NextPos);
   EXPECT_EQ(std::string(d->BufferStart, 10), std::string(10, ' '));
   TEXTFILE_CLOSE();
 
