@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "lexpool/include/lexpool.h"
+#include "lexpool/reader/ReaderState.h"
 #include "lexpool/settings/Settings.h"
 
 using quill::lexpool::DoubleToReal48;
@@ -117,10 +118,8 @@ void SETCUTTING_SECTION(uint8_t Value) {
   g.S().CuttingSection = (Value != 0 && pair_set) ? 1 : 0;
 }
 
-uint8_t GETTHISTEXTFILEWANTED(void) {
-  SettingsGuard g;
-  return g.S().TextRejected ? 0 : 1;
-}
+// The reading program's own flag: another program's reading cannot change it.
+uint8_t GETTHISTEXTFILEWANTED(void) { return quill::lexpool::ReaderTextRejected() ? 0 : 1; }
 
 void SETCOLOURSDONE(void) {
   SettingsGuard g;
