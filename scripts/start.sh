@@ -3,9 +3,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILL_WERROR=ON >/dev/null
 cmake --build build/release -j "$(nproc)"
-if [ -x build/release/suite/qdeck ]; then
-  exec build/release/suite/qdeck "$@"
+qdeck=build/release/suite/qdeck
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "No display: starting the Controller under Xvfb (xvfb-run); end it with Ctrl+C."
+  exec xvfb-run -a "$qdeck" "$@"
 fi
-echo "Built everything in build/release. The Controller (qdeck) is not part of the build yet, so nothing was started."
+exec "$qdeck" "$@"
