@@ -12,6 +12,7 @@
 #include "platform/onecopy/OneCopy.h"
 #include "platform/shell/Shell.h"
 #include "platform/sysinfo/SysInfo.h"
+#include "platform/user/HandleRegistry.h"
 #include "platform/user/Messages.h"
 #include "qdeck/controller/ControllerGlobals.h"
 #include "qdeck/controller/Deckmain.h"
@@ -36,7 +37,16 @@ void InitUnits() {
   shell::Options options;
   if (std::optional<std::string> folder = dosfs::ToLinuxPath(ProgramFolder())) options.suite_folder = *folder;
   options.pump = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
-  options.window_appeared = user::ProcessHasWindow;
+  // Its window counts once the tool has registered it in the store, so a
+  // command posted through GETWND right after the start finds it.
+  options.window_appeared = [](pid_t pid) {
+    if (!user::ProcessHasWindow(pid)) return false;
+    for (uint8_t tool = 0; tool <= 10; ++tool) {
+      user::Hwnd wnd = GETWND(tool);
+      if (wnd != 0 && user::HandleOwner(wnd) == pid) return true;
+    }
+    return false;
+  };
   shell::SetDefaultOptions(options);
 }
 
