@@ -281,7 +281,9 @@ TEST(ExportTable, EveryNameHasItsOrdinal) {
     EXPECT_GE(table[i].Ordinal, 1);
     EXPECT_LE(table[i].Ordinal, 240);
     EXPECT_NE(table[i].Ordinal, 120) << "120 is unassigned";
-    if (i > 0) EXPECT_LT(table[i - 1].Ordinal, table[i].Ordinal) << "the table is in ordinal order";
+    if (i > 0) {
+      EXPECT_LT(table[i - 1].Ordinal, table[i].Ordinal) << "the table is in ordinal order";
+    }
   }
   for (const Expected& e : kExpected) {
     auto it = by_name.find(e.name);
