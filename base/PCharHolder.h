@@ -24,7 +24,7 @@
 
 #include "base/Arena.h"
 #include "base/ResortList.h"
-#include "base/SpecialSortRec.h"
+#include "base/SortUnitRecord.h"
 
 namespace quill {
 

@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "base/SpecialSortRec.h"
+#include "base/SortUnitRecord.h"
 
 namespace quill::qdeck {
 

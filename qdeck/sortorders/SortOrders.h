@@ -9,7 +9,7 @@
 #include <string>
 
 #include "base/ResortList.h"
-#include "base/SpecialSortRec.h"
+#include "base/SortUnitRecord.h"
 #include "qdeck/sortorders/CharTables.h"
 #include "qdeck/sortorders/Languages.h"
 
