@@ -2,18 +2,14 @@
 // the texts, their live records at the same addresses and a FileWords
 // change; the full-name buffer stays each program's own.
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "common/RunProgram.h"
 #include "lexpool.h"
 #include "lexpool/settings/SettingsTestEnv.h"
-
-extern char** environ;
 
 namespace {
 
@@ -21,29 +17,10 @@ using namespace quill::lexpool::test;
 
 // Runs the peer program with Args and answers its output.
 std::string RunPeer(std::vector<std::string> args) {
-  int out[2];
-  if (pipe(out) != 0) return "";
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_adddup2(&fa, out[1], 1);
-  posix_spawn_file_actions_addclose(&fa, out[0]);
-  std::string program = COLLECTION_PEER;
-  std::vector<char*> argv{program.data()};
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = -1;
-  int rc = posix_spawn(&pid, program.c_str(), &fa, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&fa);
-  close(out[1]);
-  std::string text;
-  char buf[256];
-  ssize_t n;
-  while ((n = read(out[0], buf, sizeof buf)) > 0) text.append(buf, static_cast<std::size_t>(n));
-  close(out[0]);
-  int status = 0;
-  if (rc == 0) waitpid(pid, &status, 0);
-  EXPECT_TRUE(rc == 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << "peer failed: " << args[0];
-  return text;
+  args.insert(args.begin(), COLLECTION_PEER);
+  quill::testing::ProgramResult r = quill::testing::RunProgram(args);
+  EXPECT_EQ(r.status, 0) << "peer failed: " << args[1];
+  return r.out;
 }
 
 std::string Listing() {

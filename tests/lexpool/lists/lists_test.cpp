@@ -2,9 +2,7 @@
 // lists loaded from real files through the DOS view, their switches,
 // look-ups, failures, a second program, and CLEARUPHEAP.
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -13,10 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "common/RunProgram.h"
 #include "lexpool.h"
 #include "lexpool/settings/SettingsTestEnv.h"
-
-extern char** environ;
 
 namespace {
 
@@ -341,28 +338,9 @@ TEST_F(Lists, CheckAdditionsWithOnlyControlMarkersMakesNoList) {
 
 // Runs the peer program with two arguments and answers its output.
 std::string RunPeer(const char* a, const std::string& b) {
-  int out[2];
-  if (pipe(out) != 0) return "";
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_adddup2(&fa, out[1], 1);
-  posix_spawn_file_actions_addclose(&fa, out[0]);
-  std::string program = LISTS_PEER;
-  std::string arg = b;
-  char* argv[] = {program.data(), const_cast<char*>(a), arg.data(), nullptr};
-  pid_t pid = -1;
-  int rc = posix_spawn(&pid, program.c_str(), &fa, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&fa);
-  close(out[1]);
-  std::string text;
-  char buf[256];
-  ssize_t n;
-  while ((n = read(out[0], buf, sizeof buf)) > 0) text.append(buf, static_cast<std::size_t>(n));
-  close(out[0]);
-  int status = 0;
-  if (rc == 0) waitpid(pid, &status, 0);
-  EXPECT_TRUE(rc == 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << "peer failed";
-  return text;
+  quill::testing::ProgramResult r = quill::testing::RunProgram({LISTS_PEER, a, b});
+  EXPECT_EQ(r.status, 0) << "peer failed";
+  return r.out;
 }
 
 TEST_F(Lists, SecondProgramSeesTheListsOfTheFirst) {

@@ -1,43 +1,21 @@
 // Two programs of one suite: the registry one program fills is the registry
 // the other reads, and a bitmap handle gives the same picture in both.
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <string>
 
+#include "common/RunProgram.h"
 #include "lexpool.h"
 #include "lexpool/settings/SettingsTestEnv.h"
-
-extern char** environ;
 
 namespace {
 
 using namespace quill::lexpool::test;
 
 std::string RunPeer(const char* arg) {
-  int out[2];
-  if (pipe(out) != 0) return "";
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_adddup2(&fa, out[1], 1);
-  posix_spawn_file_actions_addclose(&fa, out[0]);
-  std::string program = REGISTRY_PEER;
-  char* argv[] = {program.data(), const_cast<char*>(arg), nullptr};
-  pid_t pid = -1;
-  int rc = posix_spawn(&pid, program.c_str(), &fa, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&fa);
-  close(out[1]);
-  std::string text;
-  char buf[256];
-  ssize_t n;
-  while ((n = read(out[0], buf, sizeof buf)) > 0) text.append(buf, static_cast<std::size_t>(n));
-  close(out[0]);
-  int status = 0;
-  if (rc == 0) waitpid(pid, &status, 0);
-  EXPECT_TRUE(rc == 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << "peer failed";
-  return text;
+  quill::testing::ProgramResult r = quill::testing::RunProgram({REGISTRY_PEER, arg});
+  EXPECT_EQ(r.status, 0) << "peer failed";
+  return r.out;
 }
 
 unsigned long ImageSum(uint16_t h) {

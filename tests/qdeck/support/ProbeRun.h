@@ -2,24 +2,18 @@
 // its standard output.
 #pragma once
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "common/RunProgram.h"
 #include "common/RunnableCopy.h"
-
-extern char** environ;
 
 namespace quill::qdeck::test {
 
-struct ProbeResult {
-  int status = -1;
-  std::string out;
-};
+using ProbeResult = quill::testing::ProgramResult;
 
 inline ProbeResult RunProbe(std::vector<std::string> args, bool as_nobody = false) {
   std::vector<std::string> env_texts;
@@ -49,31 +43,7 @@ inline ProbeResult RunProbe(std::vector<std::string> args, bool as_nobody = fals
       if (!folder.empty()) std::filesystem::remove_all(folder);
     }
   } remove_copy{copy_folder};
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  int fds[2];
-  ProbeResult r;
-  if (pipe(fds) != 0) return r;
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
-  posix_spawn_file_actions_addclose(&fa, fds[0]);
-  pid_t pid = 0;
-  int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&fa);
-  close(fds[1]);
-  if (rc != 0) {
-    close(fds[0]);
-    return r;
-  }
-  char buf[512];
-  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) r.out.append(buf, static_cast<std::size_t>(n));
-  close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-  return r;
+  return quill::testing::RunProgram(std::move(args), envp.data());
 }
 
 }  // namespace quill::qdeck::test
