@@ -20,6 +20,8 @@
 #include <thread>
 #include <vector>
 
+#include "common/OwnRuntime.h"
+#include "common/TextFiles.h"
 #include "lexpool.h"
 #include "platform/dosfs/DosFs.h"
 #include "platform/user/Messages.h"
@@ -29,36 +31,14 @@ namespace quill::qdeck::test {
 
 namespace fs = std::filesystem;
 
-inline std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-inline void WriteText(const std::string& path, const std::string& bytes) {
-  fs::create_directories(fs::path(path).parent_path());
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
+using quill::testing::Fields;
+using quill::testing::ReadLines;
+using quill::testing::ReadText;
+using quill::testing::WriteText;
 
 inline void WriteProgram(const std::string& path) {
   WriteText(path, "#!/bin/sh\nexit 0\n");
   chmod(path.c_str(), 0755);
-}
-
-inline std::vector<std::string> ReadLines(const std::string& path) {
-  std::vector<std::string> out;
-  std::ifstream in(path, std::ios::binary);
-  for (std::string line; std::getline(in, line);) out.push_back(line);
-  return out;
-}
-
-inline std::vector<std::string> Fields(const std::string& line) {
-  std::vector<std::string> f;
-  std::stringstream s(line);
-  for (std::string p; std::getline(s, p, '\t');) f.push_back(p);
-  if (!line.empty() && line.back() == '\t') f.emplace_back();
-  return f;
 }
 
 // Runs the Qt loop (and so the message pump) until done() or the time is up.
@@ -111,19 +91,14 @@ class ControllerTestBase : public ::testing::Test {
     chmod(dir_.c_str(), 0755);
     c_ = dir_ + "/c";
     fs::create_directories(c_);
-    fs::create_directories(dir_ + "/run");
-    chmod((dir_ + "/run").c_str(), 0700);
-    setenv("XDG_RUNTIME_DIR", (dir_ + "/run").c_str(), 1);
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     // Short: socket paths are limited to 108 bytes.
     std::string suite = "ctl-" + std::to_string(std::hash<std::string>{}(info->name()) % 100000) + "-" +
                         std::to_string(getpid());
-    setenv("QUILLARET_SUITE", suite.c_str(), 1);
+    quill::testing::UseOwnRuntime(dir_, suite);
     help_log_ = dir_ + "/help.log";
     dialog_log_ = dir_ + "/dialogs.log";
-    setenv("QUILLARET_HELP_LOG", help_log_.c_str(), 1);
-    setenv("QUILLARET_DIALOG_LOG", dialog_log_.c_str(), 1);
-    unsetenv("QUILLARET_DIALOG_SCRIPT");
+    quill::testing::UseOwnLogs(help_log_, dialog_log_);
     std::string table = dir_ + "/drives.ini";
     WriteText(table, "[drives]\nC = " + c_ + "\n[folders]\nwindows = " + dir_ + "/windows\n");
     setenv("QUILLARET_DRIVES", table.c_str(), 1);

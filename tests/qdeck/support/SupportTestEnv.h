@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "common/OwnRuntime.h"
+#include "common/TextFiles.h"
 #include "platform/dosfs/DosFs.h"
 #include "qdeck/support/ControllerStrings.h"
 #include "qdeck/support/MessageDialog.h"
@@ -23,24 +25,9 @@ namespace quill::qdeck::test {
 
 namespace fs = std::filesystem;
 
-inline std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-inline void WriteText(const std::string& path, const std::string& bytes) {
-  fs::create_directories(fs::path(path).parent_path());
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-inline std::vector<std::string> ReadLines(const std::string& path) {
-  std::vector<std::string> out;
-  std::ifstream in(path, std::ios::binary);
-  for (std::string line; std::getline(in, line);) out.push_back(line);
-  return out;
-}
+using quill::testing::ReadLines;
+using quill::testing::ReadText;
+using quill::testing::WriteText;
 
 class SupportTest : public ::testing::Test {
  protected:
@@ -52,17 +39,12 @@ class SupportTest : public ::testing::Test {
     c_ = dir_ + "/c";
     fs::create_directories(c_);
     chmod(c_.c_str(), 0777);
-    fs::create_directories(dir_ + "/run");
-    chmod((dir_ + "/run").c_str(), 0700);
-    setenv("XDG_RUNTIME_DIR", (dir_ + "/run").c_str(), 1);
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string suite = std::string("support-") + info->name() + "-" + std::to_string(getpid());
-    setenv("QUILLARET_SUITE", suite.c_str(), 1);
+    quill::testing::UseOwnRuntime(dir_, suite);
     help_log_ = dir_ + "/help.log";
     dialog_log_ = dir_ + "/dialogs.log";
-    setenv("QUILLARET_HELP_LOG", help_log_.c_str(), 1);
-    setenv("QUILLARET_DIALOG_LOG", dialog_log_.c_str(), 1);
-    unsetenv("QUILLARET_DIALOG_SCRIPT");
+    quill::testing::UseOwnLogs(help_log_, dialog_log_);
     WriteDrives("");
     msg::SetHelpFile(dir_ + "/qdeck.hlp");  // no help pages beside it: nothing is opened
     msg::ResetDialogHook();
