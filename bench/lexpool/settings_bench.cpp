@@ -3,43 +3,19 @@
 // mutex measured in the same run; prints the ratios (target: a GET within
 // 5 times the bare lock and unlock).
 #include <benchmark/benchmark.h>
-#include <pthread.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <string>
 
+#include "bench/common/BareMutex.h"
+#include "bench/common/RatioReporter.h"
 #include "lexpool.h"
 
 namespace {
 
-pthread_mutex_t* SharedMutex() {
-  static pthread_mutex_t* m = [] {
-    void* page = mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    if (page == MAP_FAILED) std::abort();
-    auto* mutex = static_cast<pthread_mutex_t*>(page);
-    pthread_mutexattr_t attr;
-    pthread_mutexattr_init(&attr);
-    pthread_mutexattr_setpshared(&attr, PTHREAD_PROCESS_SHARED);
-    pthread_mutexattr_setrobust(&attr, PTHREAD_MUTEX_ROBUST);
-    pthread_mutex_init(mutex, &attr);
-    pthread_mutexattr_destroy(&attr);
-    return mutex;
-  }();
-  return m;
-}
-
-void BM_BareMutex(benchmark::State& state) {
-  pthread_mutex_t* m = SharedMutex();
-  for (auto _ : state) {
-    pthread_mutex_lock(m);
-    benchmark::ClobberMemory();
-    pthread_mutex_unlock(m);
-  }
-}
+void BM_BareMutex(benchmark::State& state) { quill::bench::BareLockUnlock(state); }
 BENCHMARK(BM_BareMutex);
 
 void BM_GetWord(benchmark::State& state) {
@@ -65,22 +41,6 @@ void BM_SetHeapText(benchmark::State& state) {
 }
 BENCHMARK(BM_SetHeapText);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.iterations > 0) ns_[r.benchmark_name()] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void PrintRatio(const char* what, const char* a, const char* b) {
-    if (ns_.count(a) && ns_.count(b) && ns_[b] > 0)
-      std::printf("%-36s %8.2f ns / %8.2f ns = %.2f\n", what, ns_[a], ns_[b], ns_[a] / ns_[b]);
-  }
-
- private:
-  std::map<std::string, double> ns_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -91,7 +51,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  quill::bench::RatioReporter reporter(36);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\nratios to the bare lock and unlock:\n");
   reporter.PrintRatio("GET Word", "BM_GetWord", "BM_BareMutex");
