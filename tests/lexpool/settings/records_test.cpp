@@ -10,23 +10,15 @@
 
 #include "lexpool/records/Real48.h"
 #include "lexpool/records/Records.h"
+#include "lexpool/settings/RecordBytes.h"
 
 namespace quill::lexpool {
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-template <typename T>
-Bytes BytesOf(const T& v) {
-  const auto* p = reinterpret_cast<const uint8_t*>(&v);
-  return Bytes(p, p + sizeof v);
-}
-
-void Put(Bytes& b, std::size_t at, const char* text) { std::memcpy(b.data() + at, text, std::strlen(text)); }
-void PutWord(Bytes& b, std::size_t at, uint16_t w) {
-  b[at] = static_cast<uint8_t>(w);
-  b[at + 1] = static_cast<uint8_t>(w >> 8);
-}
+using test::Bytes;
+using test::BytesOf;
+using test::Put;
+using test::PutWord;
 
 TEST(RecordLayout, SizesAndOffsetsAreTheSixteenBitOnes) {
   EXPECT_EQ(sizeof(TTextSettings), 176u);

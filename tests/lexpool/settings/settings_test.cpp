@@ -7,12 +7,16 @@
 #include <vector>
 
 #include "lexpool.h"
+#include "lexpool/settings/RecordBytes.h"
 #include "lexpool/settings/SettingsTestEnv.h"
 
 namespace {
 
 using quill::lexpool::test::SettingsTest;
-using Bytes = std::vector<uint8_t>;
+using quill::lexpool::test::Bytes;
+using quill::lexpool::test::BytesOf;
+using quill::lexpool::test::Put;
+using quill::lexpool::test::PutWord;
 class SettingsDefaults : public SettingsTest {};
 class SettingsTexts : public SettingsTest {};
 class SettingsIndexes : public SettingsTest {};
@@ -20,16 +24,6 @@ class SettingsRecords : public SettingsTest {};
 class SettingsClearUpHeap : public SettingsTest {};
 class SettingsLibrary : public SettingsTest {};
 
-template <typename T>
-Bytes BytesOf(const T& v) {
-  const auto* p = reinterpret_cast<const uint8_t*>(&v);
-  return Bytes(p, p + sizeof v);
-}
-void Put(Bytes& b, std::size_t at, const char* text) { std::memcpy(b.data() + at, text, std::strlen(text)); }
-void PutWord(Bytes& b, std::size_t at, uint16_t w) {
-  b[at] = static_cast<uint8_t>(w);
-  b[at + 1] = static_cast<uint8_t>(w >> 8);
-}
 std::string Str(const char* p) { return p == nullptr ? "<null>" : std::string(p); }
 std::string PStr(const unsigned char* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
 
