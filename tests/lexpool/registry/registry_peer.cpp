@@ -3,17 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "ImageSum.h"
 #include "lexpool.h"
-
-// A checksum of a bitmap's image, as this program sees it.
-static unsigned long ImageSum(uint16_t h) {
-  int w = 0, ht = 0;
-  if (!lexpool_bitmap_info(h, &w, &ht)) return 0;
-  const uint32_t* p = lexpool_bitmap_pixels(h);
-  unsigned long sum = 0;
-  for (int i = 0; i < w * ht; ++i) sum = sum * 31 + p[i];
-  return sum;
-}
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "set") == 0) {

@@ -6,6 +6,7 @@
 
 #include "common/RunProgram.h"
 #include "lexpool.h"
+#include "lexpool/registry/ImageSum.h"
 #include "lexpool/settings/SettingsTestEnv.h"
 
 namespace {
@@ -16,15 +17,6 @@ std::string RunPeer(const char* arg) {
   quill::testing::ProgramResult r = quill::testing::RunProgram({REGISTRY_PEER, arg});
   EXPECT_EQ(r.status, 0) << "peer failed";
   return r.out;
-}
-
-unsigned long ImageSum(uint16_t h) {
-  int w = 0, ht = 0;
-  if (!lexpool_bitmap_info(h, &w, &ht)) return 0;
-  const uint32_t* p = lexpool_bitmap_pixels(h);
-  unsigned long sum = 0;
-  for (int i = 0; i < w * ht; ++i) sum = sum * 31 + p[i];
-  return sum;
 }
 
 class RegistryTwoPrograms : public SettingsTest {};
