@@ -2,6 +2,7 @@
 // test case as an unprivileged user.
 #pragma once
 
+#include "common/EnvGuard.h"
 #include "common/RunnableCopy.h"
 
 #include <gtest/gtest.h>
@@ -20,22 +21,6 @@
 namespace quill::testing {
 
 namespace fs = std::filesystem;
-
-struct EnvGuard {
-  std::string name, old;
-  bool had;
-  EnvGuard(const char* n, const char* value) : name(n) {
-    const char* o = std::getenv(n);
-    had = o != nullptr;
-    if (had) old = o;
-    if (value) setenv(n, value, 1);
-    else unsetenv(n);
-  }
-  ~EnvGuard() {
-    if (had) setenv(name.c_str(), old.c_str(), 1);
-    else unsetenv(name.c_str());
-  }
-};
 
 // A temporary folder that the unprivileged user can reach (0755), removed at the end.
 class TempDir {

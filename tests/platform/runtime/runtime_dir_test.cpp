@@ -4,24 +4,14 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "common/EnvGuard.h"
 #include "platform/runtime/RuntimeDir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct EnvGuard {
-  std::string name;
-  std::string old;
-  bool had;
-  EnvGuard(const char* n, const char* value) : name(n) {
-    const char* o = std::getenv(n);
-    had = o != nullptr;
-    if (had) old = o;
-    if (value) setenv(n, value, 1); else unsetenv(n);
-  }
-  ~EnvGuard() { if (had) setenv(name.c_str(), old.c_str(), 1); else unsetenv(name.c_str()); }
-};
+using quill::testing::EnvGuard;
 
 TEST(RuntimeDir, SuiteNameCannotNameAnotherPath) {
   struct Case { const char* env; const char* want; } cases[] = {
