@@ -4,8 +4,13 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
 
 #include "ControllerTestEnv.h"
 #include "lexpool.h"
@@ -54,14 +59,31 @@ class ProcessTest : public ControllerTestBase {
     return found;
   }
 
+  // Gone, or a zombie waiting for its parent: either way its locks are free.
+  static bool Ended(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return true;
+    std::size_t close = line.rfind(')');
+    return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
+  }
+
   void TearDown() override {
     // Tools the Controller started outlive it when it is killed.
+    std::vector<pid_t> tools;
     for (const quill::test::StandinLine& l : quill::test::ReadStandinLog(standin_log_))
-      if (l.event == "started" && l.numbers.size() >= 2) kill(static_cast<pid_t>(std::atoi(l.numbers[1].c_str())), SIGKILL);
+      if (l.event == "started" && l.numbers.size() >= 2) tools.push_back(static_cast<pid_t>(std::atoi(l.numbers[1].c_str())));
+    for (pid_t pid : tools) kill(pid, SIGKILL);
     for (pid_t pid : children_) {
       kill(pid, SIGKILL);
       waitpid(pid, nullptr, 0);
     }
+    // Killed programs leave their store behind; once they are gone this
+    // process is its last user and takes it away.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    for (pid_t pid : tools)
+      while (!Ended(pid) && std::chrono::steady_clock::now() < deadline) usleep(10000);
+    if (lexpool_attach() == LEXPOOL_STORE_OK) lexpool_detach();
     unsetenv(msg::kDialogScriptVariable);
     ControllerTestBase::TearDown();
   }
