@@ -59,6 +59,13 @@ struct TagsFound {
 void ScanTags(unsigned char* text, std::size_t len, unsigned char opener, unsigned char closer,
               const TagTableView& table, TagsFound& found, uint32_t& extra_jump_back);
 
+// The same scan done one way: Best is ScanTags (CPU-specific code where the
+// CPU has it), Portable without CPU-specific code, EventByEvent without the
+// blocks done at once. All give the same result (tests compare them).
+enum class ScanKind { Best, Portable, EventByEvent };
+void ScanTagsWith(ScanKind kind, unsigned char* text, std::size_t len, unsigned char opener, unsigned char closer,
+                  const TagTableView& table, TagsFound& found, uint32_t& extra_jump_back);
+
 // The index of the first table entry that matches the text at index p
 // (text[p] is the opener), or -1.
 int MatchTagTable(const unsigned char* text, std::size_t len, std::size_t p, const TagTableView& table);
