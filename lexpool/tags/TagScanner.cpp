@@ -136,6 +136,7 @@ struct PlainMask {
 #endif
     close &= ~open;
   }
+  static inline void Copy(unsigned char* to, const unsigned char* from) { std::memcpy(to, from, 64); }
   static inline void Blank(unsigned char* p, uint64_t m) {
     while (m != 0) {
       const unsigned s = static_cast<unsigned>(__builtin_ctzll(m));
@@ -175,6 +176,11 @@ struct Avx2Mask {
     const __m256i bits = _mm256_set1_epi64x(static_cast<long long>(0x8040201008040201ULL));
     return _mm256_cmpeq_epi8(_mm256_and_si256(spread, bits), bits);
   }
+  static inline __attribute__((target("avx2"))) void Copy(unsigned char* to, const unsigned char* from) {
+    for (int h = 0; h < 2; ++h)
+      _mm256_store_si256(reinterpret_cast<__m256i*>(to + 32 * h),
+                         _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 32 * h)));
+  }
   static inline __attribute__((target("avx2"))) void Blank(unsigned char* p, uint64_t m) {
     const __m256i blanks = _mm256_set1_epi8(' ');
     for (int h = 0; h < 2; ++h) {
@@ -182,6 +188,25 @@ struct Avx2Mask {
       auto* q = reinterpret_cast<__m256i*>(p + 32 * h);
       _mm256_storeu_si256(q, _mm256_blendv_epi8(_mm256_loadu_si256(q), blanks, Expand(half)));
     }
+  }
+};
+
+// 64 bytes in one register, the masks straight from the compares.
+struct Avx512Mask {
+  static inline __attribute__((target("avx512f,avx512bw"))) void Of(const unsigned char* p, unsigned char a,
+                                                                    unsigned char b, bool blank_b, uint64_t& open,
+                                                                    uint64_t& close) {
+    const __m512i v = _mm512_loadu_si512(p);
+    open = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(static_cast<char>(a)));
+    close = blank_b ? _mm512_cmple_epu8_mask(v, _mm512_set1_epi8(32))
+                    : _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(static_cast<char>(b)));
+    close &= ~open;
+  }
+  static inline __attribute__((target("avx512f,avx512bw"))) void Copy(unsigned char* to, const unsigned char* from) {
+    _mm512_store_si512(to, _mm512_loadu_si512(from));
+  }
+  static inline __attribute__((target("avx512f,avx512bw"))) void Blank(unsigned char* p, uint64_t m) {
+    _mm512_mask_storeu_epi8(p, m, _mm512_set1_epi8(' '));
   }
 };
 #endif
@@ -232,6 +257,61 @@ inline __attribute__((always_inline)) void BlankTag(unsigned char* text, std::si
   for (std::size_t j = from; j <= to; ++j) text[j] = ' ';
 }
 
+// The state of the scan between events.
+struct ScanState {
+  uint32_t counter;
+  bool inside;
+  std::size_t p, start, allowed;  // the open tag's opener, first examined, reach
+};
+
+// Blocks of 64 bytes without a tag table, done at once while each is plain:
+// a tag opened with the counter at 0, no opener inside a tag, the tag from
+// before closed here in reach. The bits of the tags come from one addition
+// (a carry runs from each opener to the next closer). A tag still open at a
+// block's end is blanked at once too, and put back from the block's copy
+// when the next block is not plain. Returns the first block not done (its
+// events go one by one), or the first not whole.
+template <class Mask, bool kBlankCloser>
+inline std::size_t PlainBlocks(unsigned char* text, std::size_t len, std::size_t base, unsigned char opener,
+                               unsigned char closer, ScanState& st) {
+  // A tag open here was opened with the counter at 0 (its reach is the
+  // same for all), or the counter is 0.
+  if (st.counter != static_cast<uint32_t>(st.inside)) return base;
+  bool inside = st.inside;
+  std::size_t p = st.p;
+  bool open_from_before = inside;  // an open tag this loop has not blanked
+  alignas(64) unsigned char copy[64];
+  for (; base + 64 <= len; base += 64) {
+    uint64_t open, close;
+    Mask::Of(text + base, opener, closer, kBlankCloser, open, close);
+    const uint64_t others = ~close;
+    uint64_t sum;
+    bool carry = __builtin_add_overflow(others, open, &sum);
+    carry |= __builtin_add_overflow(sum, uint64_t{inside}, &sum);
+    const bool bad = ((open & sum) != 0) | (carry & (open == 0)) | (inside & (close == 0));
+    if (bad | open_from_before) [[unlikely]] {
+      if (bad) break;
+      // The tag from before closes at this block's first closer: in reach?
+      if (base + static_cast<std::size_t>(__builtin_ctzll(close)) - p >= kTagLimit) break;
+      std::memset(text + p, ' ', base - p);
+      open_from_before = false;
+    }
+    Mask::Copy(copy, text + base);
+    Mask::Blank(text + base, sum ^ others);
+    p = base + static_cast<std::size_t>(63 - __builtin_clzll(open | 1));
+    inside = carry;
+  }
+  if (inside && !open_from_before) std::memcpy(text + p, copy + (p - (base - 64)), base - p);
+  if (inside) {
+    const std::size_t start = p + 1;
+    st = {1, true, p, start, std::min<std::size_t>(len - start, kTagLimit - 1)};
+  } else {
+    st.counter = 0;
+    st.inside = false;
+  }
+  return base;
+}
+
 // kBlocks: a block of 64 bytes whose tags are all closed as expected (no
 // opener inside a tag, a tag opened with the counter at 0, its closer within
 // reach) is done at once: the bits of its tags are found with one addition
@@ -240,9 +320,10 @@ inline __attribute__((always_inline)) void BlankTag(unsigned char* text, std::si
 template <class Mask, bool kWithTable, bool kBlankCloser, bool kBlocks>
 inline void ScanBody(unsigned char* text, std::size_t len, unsigned char opener, unsigned char closer,
                      const TagTableView& table, TagsFound& found, uint32_t& extra_jump_back) {
-  uint32_t counter = extra_jump_back;
-  bool inside = false;
-  std::size_t p = 0, start = 0, allowed = 0;  // the open tag's opener, first examined, reach
+  ScanState st{extra_jump_back, false, 0, 0, 0};
+  uint32_t& counter = st.counter;
+  bool& inside = st.inside;
+  std::size_t &p = st.p, &start = st.start, &allowed = st.allowed;
 
   auto record = [&](int idx, std::size_t i) __attribute__((always_inline)) {
     if (found.Count < 65535) ++found.Count;
@@ -288,9 +369,13 @@ inline void ScanBody(unsigned char* text, std::size_t len, unsigned char opener,
 
   std::size_t base = 0;
   for (; base + 64 <= len; base += 64) {
+    if constexpr (kBlocks && !kWithTable) {
+      base = PlainBlocks<Mask, kBlankCloser>(text, len, base, opener, closer, st);
+      if (base + 64 > len) break;
+    }
     uint64_t open, close;
     Mask::Of(text + base, opener, closer, kBlankCloser, open, close);
-    if constexpr (kBlocks) {
+    if constexpr (kBlocks && kWithTable) {
       // The block at once, unless something in it needs the events one by
       // one: a tag opened with the counter above 0, the tag from before
       // not closed here in reach, an opener inside a tag.
@@ -363,6 +448,13 @@ __attribute__((target("avx2"), flatten)) void ScanAvx2(unsigned char* text, std:
                                                        TagsFound& found, uint32_t& extra_jump_back) {
   ScanAny<Avx2Mask, true>(text, len, opener, closer, table, found, extra_jump_back);
 }
+
+__attribute__((target("avx512f,avx512bw"), flatten)) void ScanAvx512(unsigned char* text, std::size_t len,
+                                                                     unsigned char opener, unsigned char closer,
+                                                                     const TagTableView& table, TagsFound& found,
+                                                                     uint32_t& extra_jump_back) {
+  ScanAny<Avx512Mask, true>(text, len, opener, closer, table, found, extra_jump_back);
+}
 #endif
 
 }  // namespace
@@ -371,7 +463,9 @@ void ScanTags(unsigned char* text, std::size_t len, unsigned char opener, unsign
               const TagTableView& table, TagsFound& found, uint32_t& extra_jump_back) {
   if (len == 0) return;
 #if defined(__x86_64__)
+  static const bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
   static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx512) return ScanAvx512(text, len, opener, closer, table, found, extra_jump_back);
   if (avx2) return ScanAvx2(text, len, opener, closer, table, found, extra_jump_back);
 #endif
   ScanAny<PlainMask, true>(text, len, opener, closer, table, found, extra_jump_back);
