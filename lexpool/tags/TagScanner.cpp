@@ -21,6 +21,24 @@ void TagTableView::Assign(const TagPatternView* entries, std::size_t count) {
       while (i < count_ && entries_[i].Length == 0) ++i;
     begin_[b] = static_cast<uint16_t>(b == 256 ? count_ : i);
   }
+  // The second-byte index of each first byte whose entries are in order.
+  std::fill(std::begin(slot_), std::end(slot_), kNoSlot);
+  second_.clear();
+  auto second = [this](std::size_t k) -> unsigned { return entries_[k].Length > 1 ? entries_[k].Text[1] : 0; };
+  uint16_t slots = 0;
+  for (int b = 0; b < 256; ++b) {
+    const std::size_t from = begin_[b], to = begin_[b + 1];
+    if (from >= to) continue;
+    bool ordered = true;
+    for (std::size_t k = from + 1; k < to && ordered; ++k) ordered = second(k - 1) <= second(k);
+    if (!ordered) continue;
+    slot_[b] = slots++;
+    std::size_t k = from;
+    for (unsigned c = 0; c <= 256; ++c) {
+      while (k < to && second(k) < c) ++k;
+      second_.push_back(static_cast<uint16_t>(k));
+    }
+  }
 }
 
 void TagsFound::Clear() {
@@ -90,18 +108,31 @@ unsigned char Second(const TagPatternView& e) { return e.Length > 1 ? e.Text[1] 
 int TryOpenerRange(const unsigned char* text, std::size_t len, std::size_t p, const TagTableView& t,
                    std::size_t from, std::size_t to) {
   if (p + 1 >= len || text[p + 1] < 26) return TryRange(text, len, p, t, from, to);
-  const unsigned char tc = text[p + 1];
-  std::size_t i = from;
-  while (i < to && Second(t[i]) < 26) ++i;
+  const unsigned char b = text[p], tc = text[p + 1];
+  std::size_t i, lo, end;
+  if (t.HasSecondIndex(b)) {
+    i = t.SecondBegin(b, 26);
+    lo = t.SecondBegin(b, tc);
+    end = t.SecondBegin(b, tc + 1u);
+    if (i == from && lo == end) {
+      // No entry can match: the first that fits in the text stops the search.
+      if (end < to && t[end].Length <= len - p) return -2;
+      return TryRange(text, len, p, t, end, to);
+    }
+  } else {
+    i = from;
+    while (i < to && Second(t[i]) < 26) ++i;
+    std::size_t hi = to;
+    lo = i;
+    while (lo < hi) {
+      std::size_t mid = lo + (hi - lo) / 2;
+      if (Second(t[mid]) < tc) lo = mid + 1; else hi = mid;
+    }
+    end = lo;
+    while (end < to && Second(t[end]) == tc) ++end;
+  }
   int r = TryRange(text, len, p, t, from, i);
   if (r != -1) return r;
-  std::size_t lo = i, hi = to;
-  while (lo < hi) {
-    std::size_t mid = lo + (hi - lo) / 2;
-    if (Second(t[mid]) < tc) lo = mid + 1; else hi = mid;
-  }
-  std::size_t end = lo;
-  while (end < to && Second(t[end]) == tc) ++end;
   r = TryRange(text, len, p, t, lo, end);
   if (r != -1) return r;
   // The rest differ at their second character with a greater byte and stop
