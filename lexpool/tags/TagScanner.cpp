@@ -295,7 +295,7 @@ struct ScanState {
   std::size_t p, start, allowed;  // the open tag's opener, first examined, reach
 };
 
-// Blocks of 64 bytes without a tag table, done at once while each is plain:
+// Blocks of 128 bytes without a tag table, done at once while each is plain:
 // a tag opened with the counter at 0, no opener inside a tag, the tag from
 // before closed here in reach. The bits of the tags come from one addition
 // (a carry runs from each opener to the next closer). A tag still open at a
@@ -311,28 +311,36 @@ inline std::size_t PlainBlocks(unsigned char* text, std::size_t len, std::size_t
   bool inside = st.inside;
   std::size_t p = st.p;
   bool open_from_before = inside;  // an open tag this loop has not blanked
-  alignas(64) unsigned char copy[64];
-  for (; base + 64 <= len; base += 64) {
-    uint64_t open, close;
-    Mask::Of(text + base, opener, closer, kBlankCloser, open, close);
-    const uint64_t others = ~close;
-    uint64_t sum;
+  using u128 = unsigned __int128;
+  alignas(64) unsigned char copy[128];
+  for (; base + 128 <= len; base += 128) {
+    uint64_t open0, close0, open1, close1;
+    Mask::Of(text + base, opener, closer, kBlankCloser, open0, close0);
+    Mask::Of(text + base + 64, opener, closer, kBlankCloser, open1, close1);
+    const u128 open = (u128{open1} << 64) | open0, close = (u128{close1} << 64) | close0, others = ~close;
+    u128 sum;
     bool carry = __builtin_add_overflow(others, open, &sum);
-    carry |= __builtin_add_overflow(sum, uint64_t{inside}, &sum);
+    carry |= __builtin_add_overflow(sum, u128{inside}, &sum);
     const bool bad = ((open & sum) != 0) | (carry & (open == 0)) | (inside & (close == 0));
     if (bad | open_from_before) [[unlikely]] {
       if (bad) break;
       // The tag from before closes at this block's first closer: in reach?
-      if (base + static_cast<std::size_t>(__builtin_ctzll(close)) - p >= kTagLimit) break;
+      const std::size_t first = close0 != 0 ? static_cast<std::size_t>(__builtin_ctzll(close0))
+                                            : 64 + static_cast<std::size_t>(__builtin_ctzll(close1));
+      if (base + first - p >= kTagLimit) break;
       std::memset(text + p, ' ', base - p);
       open_from_before = false;
     }
     Mask::Copy(copy, text + base);
-    Mask::Blank(text + base, sum ^ others);
-    p = base + static_cast<std::size_t>(63 - __builtin_clzll(open | 1));
+    Mask::Copy(copy + 64, text + base + 64);
+    const u128 blank = sum ^ others;
+    Mask::Blank(text + base, static_cast<uint64_t>(blank));
+    Mask::Blank(text + base + 64, static_cast<uint64_t>(blank >> 64));
+    p = base + (open1 != 0 ? 64 + static_cast<std::size_t>(63 - __builtin_clzll(open1))
+                           : static_cast<std::size_t>(63 - __builtin_clzll(open0 | 1)));
     inside = carry;
   }
-  if (inside && !open_from_before) std::memcpy(text + p, copy + (p - (base - 64)), base - p);
+  if (inside && !open_from_before) std::memcpy(text + p, copy + (p - (base - 128)), base - p);
   if (inside) {
     const std::size_t start = p + 1;
     st = {1, true, p, start, std::min<std::size_t>(len - start, kTagLimit - 1)};
