@@ -515,6 +515,11 @@ void ScanTagsWith(ScanKind kind, unsigned char* text, std::size_t len, unsigned 
   if (len == 0) return;
   switch (kind) {
     case ScanKind::Best: return ScanTags(text, len, opener, closer, table, found, extra_jump_back);
+    case ScanKind::Avx2:
+#if defined(__x86_64__)
+      if (__builtin_cpu_supports("avx2")) return ScanAvx2(text, len, opener, closer, table, found, extra_jump_back);
+#endif
+      [[fallthrough]];
     case ScanKind::Portable: return ScanAny<PlainMask, true>(text, len, opener, closer, table, found, extra_jump_back);
     case ScanKind::EventByEvent:
       return ScanAny<PlainMask, false>(text, len, opener, closer, table, found, extra_jump_back);

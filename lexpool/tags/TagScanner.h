@@ -71,10 +71,11 @@ struct TagsFound {
 void ScanTags(unsigned char* text, std::size_t len, unsigned char opener, unsigned char closer,
               const TagTableView& table, TagsFound& found, uint32_t& extra_jump_back);
 
-// The same scan done one way: Best is ScanTags (CPU-specific code where the
-// CPU has it), Portable without CPU-specific code, EventByEvent without the
-// blocks done at once. All give the same result (tests compare them).
-enum class ScanKind { Best, Portable, EventByEvent };
+// The same scan done one way: Best is ScanTags (the widest vectors the CPU
+// has), Avx2 with 256-bit vectors (Portable where the CPU has none),
+// Portable without CPU-specific code, EventByEvent without the blocks done
+// at once. All give the same result (tests compare them).
+enum class ScanKind { Best, Avx2, Portable, EventByEvent };
 void ScanTagsWith(ScanKind kind, unsigned char* text, std::size_t len, unsigned char opener, unsigned char closer,
                   const TagTableView& table, TagsFound& found, uint32_t& extra_jump_back);
 

@@ -285,7 +285,7 @@ TEST(TagScanner, BlocksAtOnceSameAsEventByEvent) {
       std::string want = text;
       uint32_t want_extra = extra;
       ReferenceScan(reinterpret_cast<unsigned char*>(want.data()), want.size(), o, c, want_extra);
-      for (ScanKind kind : {ScanKind::Best, ScanKind::Portable, ScanKind::EventByEvent}) {
+      for (ScanKind kind : {ScanKind::Best, ScanKind::Avx2, ScanKind::Portable, ScanKind::EventByEvent}) {
         std::string got = text;
         uint32_t got_extra = extra;
         TagsFound found;
@@ -324,7 +324,7 @@ TEST(TagScanner, BlocksAtOnceWithATagTableSameAsEventByEvent) {
     want_found.Clear();
     ScanTagsWith(ScanKind::EventByEvent, reinterpret_cast<unsigned char*>(want.data()), want.size(), '<', closer, view,
                  want_found, want_extra);
-    for (ScanKind kind : {ScanKind::Best, ScanKind::Portable}) {
+    for (ScanKind kind : {ScanKind::Best, ScanKind::Avx2, ScanKind::Portable}) {
       std::string got = text;
       uint32_t got_extra = 0;
       TagsFound found;
