@@ -4,6 +4,8 @@
 #include <bitset>
 #include <cstring>
 
+#include "lexpool/reader/FindText.h"
+
 namespace quill::lexpool {
 
 namespace {
@@ -18,8 +20,9 @@ void CutAtNul(std::string& s) { s.resize(std::strlen(s.c_str())); }
 // The first occurrence of needle lying wholly inside buf[from, to).
 std::size_t Find(const unsigned char* buf, std::size_t from, std::size_t to, const std::string& needle) {
   if (needle.empty() || from >= to || to - from < needle.size()) return npos;
-  const void* p = ::memmem(buf + from, to - from, needle.data(), needle.size());
-  return p == nullptr ? npos : static_cast<std::size_t>(static_cast<const unsigned char*>(p) - buf);
+  const unsigned char* p = FindBytes(buf + from, to - from, reinterpret_cast<const unsigned char*>(needle.data()),
+                                     needle.size());
+  return p == nullptr ? npos : static_cast<std::size_t>(p - buf);
 }
 
 void Blank(unsigned char* buf, std::size_t from, std::size_t to) {

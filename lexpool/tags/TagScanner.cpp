@@ -21,6 +21,24 @@ void TagTableView::Assign(const TagPatternView* entries, std::size_t count) {
       while (i < count_ && entries_[i].Length == 0) ++i;
     begin_[b] = static_cast<uint16_t>(b == 256 ? count_ : i);
   }
+  // The second-byte index of each first byte whose entries are in order.
+  std::fill(std::begin(slot_), std::end(slot_), kNoSlot);
+  second_.clear();
+  auto second = [this](std::size_t k) -> unsigned { return entries_[k].Length > 1 ? entries_[k].Text[1] : 0; };
+  uint16_t slots = 0;
+  for (int b = 0; b < 256; ++b) {
+    const std::size_t from = begin_[b], to = begin_[b + 1];
+    if (from >= to) continue;
+    bool ordered = true;
+    for (std::size_t k = from + 1; k < to && ordered; ++k) ordered = second(k - 1) <= second(k);
+    if (!ordered) continue;
+    slot_[b] = slots++;
+    std::size_t k = from;
+    for (unsigned c = 0; c <= 256; ++c) {
+      while (k < to && second(k) < c) ++k;
+      second_.push_back(static_cast<uint16_t>(k));
+    }
+  }
 }
 
 void TagsFound::Clear() {
@@ -90,18 +108,31 @@ unsigned char Second(const TagPatternView& e) { return e.Length > 1 ? e.Text[1] 
 int TryOpenerRange(const unsigned char* text, std::size_t len, std::size_t p, const TagTableView& t,
                    std::size_t from, std::size_t to) {
   if (p + 1 >= len || text[p + 1] < 26) return TryRange(text, len, p, t, from, to);
-  const unsigned char tc = text[p + 1];
-  std::size_t i = from;
-  while (i < to && Second(t[i]) < 26) ++i;
+  const unsigned char b = text[p], tc = text[p + 1];
+  std::size_t i, lo, end;
+  if (t.HasSecondIndex(b)) {
+    i = t.SecondBegin(b, 26);
+    lo = t.SecondBegin(b, tc);
+    end = t.SecondBegin(b, tc + 1u);
+    if (i == from && lo == end) {
+      // No entry can match: the first that fits in the text stops the search.
+      if (end < to && t[end].Length <= len - p) return -2;
+      return TryRange(text, len, p, t, end, to);
+    }
+  } else {
+    i = from;
+    while (i < to && Second(t[i]) < 26) ++i;
+    std::size_t hi = to;
+    lo = i;
+    while (lo < hi) {
+      std::size_t mid = lo + (hi - lo) / 2;
+      if (Second(t[mid]) < tc) lo = mid + 1; else hi = mid;
+    }
+    end = lo;
+    while (end < to && Second(t[end]) == tc) ++end;
+  }
   int r = TryRange(text, len, p, t, from, i);
   if (r != -1) return r;
-  std::size_t lo = i, hi = to;
-  while (lo < hi) {
-    std::size_t mid = lo + (hi - lo) / 2;
-    if (Second(t[mid]) < tc) lo = mid + 1; else hi = mid;
-  }
-  std::size_t end = lo;
-  while (end < to && Second(t[end]) == tc) ++end;
   r = TryRange(text, len, p, t, lo, end);
   if (r != -1) return r;
   // The rest differ at their second character with a greater byte and stop
@@ -109,47 +140,104 @@ int TryOpenerRange(const unsigned char* text, std::size_t len, std::size_t p, co
   return TryRange(text, len, p, t, end, to);
 }
 
-// Bit j of a mask is set when p[j] (j < 64) equals a or, when blank_b, is
-// 32 or below (else equals b).
+// The openers and closers among p[0, 64): bit j of open is set when p[j]
+// equals a, of close when it is no opener and, when blank_b, is 32 or below
+// (else equals b). Blank(p, m) writes a blank at every p[j] whose bit is set.
 struct PlainMask {
-  static inline __attribute__((always_inline)) uint64_t Of(const unsigned char* p, unsigned char a, unsigned char b,
-                                                           bool blank_b) {
+  static inline __attribute__((always_inline)) void Of(const unsigned char* p, unsigned char a, unsigned char b,
+                                                       bool blank_b, uint64_t& open, uint64_t& close) {
 #if defined(__x86_64__)
     const __m128i va = _mm_set1_epi8(static_cast<char>(a));
     const __m128i vb = _mm_set1_epi8(static_cast<char>(b));
     const __m128i v32 = _mm_set1_epi8(32);
-    uint64_t mask = 0;
+    open = close = 0;
     for (int k = 0; k < 4; ++k) {
       __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
-      __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(v, va),
-                                 blank_b ? _mm_cmpeq_epi8(_mm_min_epu8(v, v32), v) : _mm_cmpeq_epi8(v, vb));
-      mask |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(hit))) << (16 * k);
+      __m128i o = _mm_cmpeq_epi8(v, va);
+      __m128i c = blank_b ? _mm_cmpeq_epi8(_mm_min_epu8(v, v32), v) : _mm_cmpeq_epi8(v, vb);
+      open |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(o))) << (16 * k);
+      close |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(c))) << (16 * k);
     }
-    return mask;
 #else
-    uint64_t mask = 0;
-    for (int j = 0; j < 64; ++j)
-      if (p[j] == a || (blank_b ? p[j] <= 32 : p[j] == b)) mask |= uint64_t{1} << j;
-    return mask;
+    open = close = 0;
+    for (int j = 0; j < 64; ++j) {
+      if (p[j] == a) open |= uint64_t{1} << j;
+      if (blank_b ? p[j] <= 32 : p[j] == b) close |= uint64_t{1} << j;
+    }
 #endif
+    close &= ~open;
+  }
+  static inline void Copy(unsigned char* to, const unsigned char* from) { std::memcpy(to, from, 64); }
+  static inline void Blank(unsigned char* p, uint64_t m) {
+    while (m != 0) {
+      const unsigned s = static_cast<unsigned>(__builtin_ctzll(m));
+      const uint64_t rest = ~(m >> s);
+      const unsigned n = rest == 0 ? 64 - s : static_cast<unsigned>(__builtin_ctzll(rest));
+      std::memset(p + s, ' ', n);
+      if (s + n >= 64) return;
+      m &= ~((((uint64_t{1} << n) - 1)) << s);
+    }
   }
 };
 
 #if defined(__x86_64__)
 struct Avx2Mask {
-  static inline __attribute__((target("avx2"))) uint64_t Of(const unsigned char* p, unsigned char a,
-                                                                           unsigned char b, bool blank_b) {
+  static inline __attribute__((target("avx2"))) void Of(const unsigned char* p, unsigned char a,
+                                                                       unsigned char b, bool blank_b, uint64_t& open,
+                                                                       uint64_t& close) {
     const __m256i va = _mm256_set1_epi8(static_cast<char>(a));
     const __m256i vb = _mm256_set1_epi8(static_cast<char>(b));
     const __m256i v32 = _mm256_set1_epi8(32);
     __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
     __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
-    __m256i h0 = _mm256_or_si256(_mm256_cmpeq_epi8(v0, va), blank_b ? _mm256_cmpeq_epi8(_mm256_min_epu8(v0, v32), v0)
-                                                                     : _mm256_cmpeq_epi8(v0, vb));
-    __m256i h1 = _mm256_or_si256(_mm256_cmpeq_epi8(v1, va), blank_b ? _mm256_cmpeq_epi8(_mm256_min_epu8(v1, v32), v1)
-                                                                     : _mm256_cmpeq_epi8(v1, vb));
-    return static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(h0))) |
-           static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(h1))) << 32;
+    __m256i o0 = _mm256_cmpeq_epi8(v0, va), o1 = _mm256_cmpeq_epi8(v1, va);
+    __m256i c0 = blank_b ? _mm256_cmpeq_epi8(_mm256_min_epu8(v0, v32), v0) : _mm256_cmpeq_epi8(v0, vb);
+    __m256i c1 = blank_b ? _mm256_cmpeq_epi8(_mm256_min_epu8(v1, v32), v1) : _mm256_cmpeq_epi8(v1, vb);
+    open = static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(o0))) |
+           static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(o1))) << 32;
+    close = static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(c0))) |
+            static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(c1))) << 32;
+    close &= ~open;
+  }
+  // Byte k of the result is all ones when bit k of m is set.
+  static inline __attribute__((target("avx2"))) __m256i Expand(uint32_t m) {
+    const __m256i spread = _mm256_shuffle_epi8(
+        _mm256_set1_epi32(static_cast<int>(m)),
+        _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3));
+    const __m256i bits = _mm256_set1_epi64x(static_cast<long long>(0x8040201008040201ULL));
+    return _mm256_cmpeq_epi8(_mm256_and_si256(spread, bits), bits);
+  }
+  static inline __attribute__((target("avx2"))) void Copy(unsigned char* to, const unsigned char* from) {
+    for (int h = 0; h < 2; ++h)
+      _mm256_store_si256(reinterpret_cast<__m256i*>(to + 32 * h),
+                         _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 32 * h)));
+  }
+  static inline __attribute__((target("avx2"))) void Blank(unsigned char* p, uint64_t m) {
+    const __m256i blanks = _mm256_set1_epi8(' ');
+    for (int h = 0; h < 2; ++h) {
+      const uint32_t half = static_cast<uint32_t>(m >> (32 * h));
+      auto* q = reinterpret_cast<__m256i*>(p + 32 * h);
+      _mm256_storeu_si256(q, _mm256_blendv_epi8(_mm256_loadu_si256(q), blanks, Expand(half)));
+    }
+  }
+};
+
+// 64 bytes in one register, the masks straight from the compares.
+struct Avx512Mask {
+  static inline __attribute__((target("avx512f,avx512bw"))) void Of(const unsigned char* p, unsigned char a,
+                                                                    unsigned char b, bool blank_b, uint64_t& open,
+                                                                    uint64_t& close) {
+    const __m512i v = _mm512_loadu_si512(p);
+    open = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(static_cast<char>(a)));
+    close = blank_b ? _mm512_cmple_epu8_mask(v, _mm512_set1_epi8(32))
+                    : _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(static_cast<char>(b)));
+    close &= ~open;
+  }
+  static inline __attribute__((target("avx512f,avx512bw"))) void Copy(unsigned char* to, const unsigned char* from) {
+    _mm512_store_si512(to, _mm512_loadu_si512(from));
+  }
+  static inline __attribute__((target("avx512f,avx512bw"))) void Blank(unsigned char* p, uint64_t m) {
+    _mm512_mask_storeu_epi8(p, m, _mm512_set1_epi8(' '));
   }
 };
 #endif
@@ -200,13 +288,99 @@ inline __attribute__((always_inline)) void BlankTag(unsigned char* text, std::si
   for (std::size_t j = from; j <= to; ++j) text[j] = ' ';
 }
 
-template <class Mask, bool kWithTable, bool kBlankCloser>
+// The state of the scan between events.
+struct ScanState {
+  uint32_t counter;
+  bool inside;
+  std::size_t p, start, allowed;  // the open tag's opener, first examined, reach
+};
+
+// Blocks of 128 bytes without a tag table, done at once while each is plain:
+// a tag opened with the counter at 0, no opener inside a tag, the tag from
+// before closed here in reach. The bits of the tags come from one addition
+// (a carry runs from each opener to the next closer). A tag still open at a
+// block's end is blanked at once too, and put back from the block's copy
+// when the next block is not plain. Returns the first block not done (its
+// events go one by one), or the first not whole.
+template <class Mask, bool kBlankCloser>
+inline std::size_t PlainBlocks(unsigned char* text, std::size_t len, std::size_t base, unsigned char opener,
+                               unsigned char closer, ScanState& st) {
+  // A tag open here was opened with the counter at 0 (its reach is the
+  // same for all), or the counter is 0.
+  if (st.counter != static_cast<uint32_t>(st.inside)) return base;
+  bool inside = st.inside;
+  std::size_t p = st.p;
+  bool open_from_before = inside;  // an open tag this loop has not blanked
+  using u128 = unsigned __int128;
+  alignas(64) unsigned char copy[128];
+  for (; base + 128 <= len; base += 128) {
+    uint64_t open0, close0, open1, close1;
+    Mask::Of(text + base, opener, closer, kBlankCloser, open0, close0);
+    Mask::Of(text + base + 64, opener, closer, kBlankCloser, open1, close1);
+    const u128 open = (u128{open1} << 64) | open0, close = (u128{close1} << 64) | close0, others = ~close;
+    u128 sum;
+    bool carry = __builtin_add_overflow(others, open, &sum);
+    carry |= __builtin_add_overflow(sum, u128{inside}, &sum);
+    const bool bad = ((open & sum) != 0) | (carry & (open == 0)) | (inside & (close == 0));
+    if (bad | open_from_before) [[unlikely]] {
+      if (bad) break;
+      // The tag from before closes at this block's first closer: in reach?
+      const std::size_t first = close0 != 0 ? static_cast<std::size_t>(__builtin_ctzll(close0))
+                                            : 64 + static_cast<std::size_t>(__builtin_ctzll(close1));
+      if (base + first - p >= kTagLimit) break;
+      std::memset(text + p, ' ', base - p);
+      open_from_before = false;
+    }
+    Mask::Copy(copy, text + base);
+    Mask::Copy(copy + 64, text + base + 64);
+    const u128 blank = sum ^ others;
+    Mask::Blank(text + base, static_cast<uint64_t>(blank));
+    Mask::Blank(text + base + 64, static_cast<uint64_t>(blank >> 64));
+    p = base + (open1 != 0 ? 64 + static_cast<std::size_t>(63 - __builtin_clzll(open1))
+                           : static_cast<std::size_t>(63 - __builtin_clzll(open0 | 1)));
+    inside = carry;
+  }
+  if (inside && !open_from_before) std::memcpy(text + p, copy + (p - (base - 128)), base - p);
+  if (inside) {
+    const std::size_t start = p + 1;
+    st = {1, true, p, start, std::min<std::size_t>(len - start, kTagLimit - 1)};
+  } else {
+    st.counter = 0;
+    st.inside = false;
+  }
+  return base;
+}
+
+// kBlocks: a block of 64 bytes whose tags are all closed as expected (no
+// opener inside a tag, a tag opened with the counter at 0, its closer within
+// reach) is done at once: the bits of its tags are found with one addition
+// (a carry runs from each opener to the next closer) and blanked together.
+// Any other block goes event by event; both give the same result.
+template <class Mask, bool kWithTable, bool kBlankCloser, bool kBlocks>
 inline void ScanBody(unsigned char* text, std::size_t len, unsigned char opener, unsigned char closer,
                      const TagTableView& table, TagsFound& found, uint32_t& extra_jump_back) {
-  uint32_t counter = extra_jump_back;
-  bool inside = false;
-  std::size_t p = 0, start = 0, allowed = 0;  // the open tag's opener, first examined, reach
+  ScanState st{extra_jump_back, false, 0, 0, 0};
+  uint32_t& counter = st.counter;
+  bool& inside = st.inside;
+  std::size_t &p = st.p, &start = st.start, &allowed = st.allowed;
 
+  auto record = [&](int idx, std::size_t i) __attribute__((always_inline)) {
+    if (found.Count < 65535) ++found.Count;
+    if (found.Count < LEXPOOL_TAGS_RECORDED_MAX + 1) {
+      found.Entries[found.Count] = {static_cast<uint16_t>(idx), static_cast<uint16_t>(i + 1)};
+      found.Entries[found.Count + 1].TagPosition = LEXPOOL_TAG_END_MARK;
+    }
+  };
+  auto open_at = [&](std::size_t i) __attribute__((always_inline)) {
+    ++counter;
+    // At most 1000 characters are examined, never past the text, and only
+    // while the counter is below 1000.
+    p = i;
+    start = i + 1;
+    const std::size_t room = counter < kTagLimit ? kTagLimit - counter : 0;
+    allowed = std::min({len - start, std::size_t{kTagLimit}, room});
+    inside = true;
+  };
   auto at = [&](std::size_t i) __attribute__((always_inline)) {
     const unsigned char c = text[i];
     if (inside) {
@@ -225,28 +399,65 @@ inline void ScanBody(unsigned char* text, std::size_t len, unsigned char opener,
     if constexpr (kWithTable) {
       int idx = MatchTagTable(text, len, i, table);
       if (idx >= 0) {
-        if (found.Count < 65535) ++found.Count;
-        if (found.Count < LEXPOOL_TAGS_RECORDED_MAX + 1) {
-          found.Entries[found.Count] = {static_cast<uint16_t>(idx), static_cast<uint16_t>(i + 1)};
-          found.Entries[found.Count + 1].TagPosition = LEXPOOL_TAG_END_MARK;
-        }
+        record(idx, i);
         return;  // the inside of a wanted tag is scanned too
       }
     }
-    ++counter;
-    // At most 1000 characters are examined, never past the text, and only
-    // while the counter is below 1000.
-    p = i;
-    start = i + 1;
-    const std::size_t room = counter < kTagLimit ? kTagLimit - counter : 0;
-    allowed = std::min({len - start, std::size_t{kTagLimit}, room});
-    inside = true;
+    open_at(i);
   };
 
   std::size_t base = 0;
   for (; base + 64 <= len; base += 64) {
-    for (uint64_t m = Mask::Of(text + base, opener, closer, kBlankCloser); m != 0; m &= m - 1)
-      at(base + static_cast<std::size_t>(__builtin_ctzll(m)));
+    if constexpr (kBlocks && !kWithTable) {
+      base = PlainBlocks<Mask, kBlankCloser>(text, len, base, opener, closer, st);
+      if (base + 64 > len) break;
+    }
+    uint64_t open, close;
+    Mask::Of(text + base, opener, closer, kBlankCloser, open, close);
+    if constexpr (kBlocks && kWithTable) {
+      // The block at once, unless something in it needs the events one by
+      // one: a tag opened with the counter above 0, the tag from before
+      // not closed here in reach, an opener inside a tag.
+      uint64_t wanted = 0;
+      int idx[64];
+      if constexpr (kWithTable) {
+        for (uint64_t m = open; m != 0; m &= m - 1) {
+          const int j = __builtin_ctzll(m);
+          idx[j] = MatchTagTable(text, len, base + static_cast<std::size_t>(j), table);
+          if (idx[j] >= 0) wanted |= uint64_t{1} << j;
+        }
+      }
+      const uint64_t openers = open & ~wanted, others = ~close;
+      uint64_t sum;
+      bool carry = __builtin_add_overflow(others, openers, &sum);
+      carry |= __builtin_add_overflow(sum, uint64_t{inside}, &sum);
+      const uint64_t flipped = sum ^ others;
+      const std::size_t first_close = base + static_cast<std::size_t>(__builtin_ctzll(close | (uint64_t{1} << 63)));
+      const bool bad = counter != static_cast<uint32_t>(inside) || (openers & sum) != 0 || (wanted & flipped) != 0 ||
+                       (carry && openers == 0) || (inside && (close == 0 || first_close - start >= allowed));
+      if (!bad) [[likely]] {
+        if constexpr (kWithTable) {
+          for (uint64_t m = wanted; m != 0; m &= m - 1) {
+            const int j = __builtin_ctzll(m);
+            record(idx[j], base + static_cast<std::size_t>(j));
+          }
+        }
+        const int last = 63 - __builtin_clzll(openers | 1);
+        // With a carry the last opener's tag runs on past the block.
+        const uint64_t blank = flipped & (carry ? (uint64_t{1} << last) - 1 : ~uint64_t{0});
+        if (inside) [[unlikely]] std::memset(text + p, ' ', base - p);
+        Mask::Blank(text + base, blank);
+        if (carry) {
+          p = base + static_cast<std::size_t>(last);
+          start = p + 1;
+          allowed = std::min<std::size_t>(len - start, kTagLimit - 1);
+        }
+        inside = carry;
+        counter = carry ? 1 : 0;
+        continue;
+      }
+    }
+    for (uint64_t m = open | close; m != 0; m &= m - 1) at(base + static_cast<std::size_t>(__builtin_ctzll(m)));
   }
   for (std::size_t i = base; i < len; ++i) {
     const unsigned char c = text[i];
@@ -256,30 +467,32 @@ inline void ScanBody(unsigned char* text, std::size_t len, unsigned char opener,
   extra_jump_back = std::max(counter, extra_jump_back);
 }
 
-template <class Mask>
+template <class Mask, bool kBlocks>
 inline void ScanAny(unsigned char* text, std::size_t len, unsigned char opener, unsigned char closer,
                     const TagTableView& table, TagsFound& found, uint32_t& extra_jump_back) {
   const bool blank = closer == ' ';
   if (table.Count() > 0) {
-    if (blank) ScanBody<Mask, true, true>(text, len, opener, closer, table, found, extra_jump_back);
-    else ScanBody<Mask, true, false>(text, len, opener, closer, table, found, extra_jump_back);
+    if (blank) ScanBody<Mask, true, true, kBlocks>(text, len, opener, closer, table, found, extra_jump_back);
+    else ScanBody<Mask, true, false, kBlocks>(text, len, opener, closer, table, found, extra_jump_back);
   } else {
-    if (blank) ScanBody<Mask, false, true>(text, len, opener, closer, table, found, extra_jump_back);
-    else ScanBody<Mask, false, false>(text, len, opener, closer, table, found, extra_jump_back);
+    if (blank) ScanBody<Mask, false, true, kBlocks>(text, len, opener, closer, table, found, extra_jump_back);
+    else ScanBody<Mask, false, false, kBlocks>(text, len, opener, closer, table, found, extra_jump_back);
   }
-}
-
-void ScanPlain(unsigned char* text, std::size_t len, unsigned char opener, unsigned char closer,
-               const TagTableView& table, TagsFound& found, uint32_t& extra_jump_back) {
-  ScanAny<PlainMask>(text, len, opener, closer, table, found, extra_jump_back);
 }
 
 #if defined(__x86_64__)
 // flatten: the body and its mask are compiled for AVX2 here.
 __attribute__((target("avx2"), flatten)) void ScanAvx2(unsigned char* text, std::size_t len, unsigned char opener,
-                                              unsigned char closer, const TagTableView& table, TagsFound& found,
-                                              uint32_t& extra_jump_back) {
-  ScanAny<Avx2Mask>(text, len, opener, closer, table, found, extra_jump_back);
+                                                       unsigned char closer, const TagTableView& table,
+                                                       TagsFound& found, uint32_t& extra_jump_back) {
+  ScanAny<Avx2Mask, true>(text, len, opener, closer, table, found, extra_jump_back);
+}
+
+__attribute__((target("avx512f,avx512bw"), flatten)) void ScanAvx512(unsigned char* text, std::size_t len,
+                                                                     unsigned char opener, unsigned char closer,
+                                                                     const TagTableView& table, TagsFound& found,
+                                                                     uint32_t& extra_jump_back) {
+  ScanAny<Avx512Mask, true>(text, len, opener, closer, table, found, extra_jump_back);
 }
 #endif
 
@@ -289,10 +502,28 @@ void ScanTags(unsigned char* text, std::size_t len, unsigned char opener, unsign
               const TagTableView& table, TagsFound& found, uint32_t& extra_jump_back) {
   if (len == 0) return;
 #if defined(__x86_64__)
+  static const bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
   static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx512) return ScanAvx512(text, len, opener, closer, table, found, extra_jump_back);
   if (avx2) return ScanAvx2(text, len, opener, closer, table, found, extra_jump_back);
 #endif
-  ScanPlain(text, len, opener, closer, table, found, extra_jump_back);
+  ScanAny<PlainMask, true>(text, len, opener, closer, table, found, extra_jump_back);
+}
+
+void ScanTagsWith(ScanKind kind, unsigned char* text, std::size_t len, unsigned char opener, unsigned char closer,
+                  const TagTableView& table, TagsFound& found, uint32_t& extra_jump_back) {
+  if (len == 0) return;
+  switch (kind) {
+    case ScanKind::Best: return ScanTags(text, len, opener, closer, table, found, extra_jump_back);
+    case ScanKind::Avx2:
+#if defined(__x86_64__)
+      if (__builtin_cpu_supports("avx2")) return ScanAvx2(text, len, opener, closer, table, found, extra_jump_back);
+#endif
+      [[fallthrough]];
+    case ScanKind::Portable: return ScanAny<PlainMask, true>(text, len, opener, closer, table, found, extra_jump_back);
+    case ScanKind::EventByEvent:
+      return ScanAny<PlainMask, false>(text, len, opener, closer, table, found, extra_jump_back);
+  }
 }
 
 }  // namespace quill::lexpool

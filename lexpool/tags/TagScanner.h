@@ -3,8 +3,11 @@
 // entry of the tag table, in the tags-found table.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <cstdint>
+#include <vector>
 
 #include "lexpool/include/lexpool.h"
 
@@ -27,7 +30,7 @@ struct TagPatternView {
 // in table order, with the same result as trying them all).
 class TagTableView {
  public:
-  TagTableView() = default;
+  TagTableView() { std::fill(std::begin(slot_), std::end(slot_), kNoSlot); }
   // entries must stay valid while the view is used; at most 65535 of them.
   void Assign(const TagPatternView* entries, std::size_t count);
   std::size_t Count() const { return count_; }
@@ -37,10 +40,19 @@ class TagTableView {
   uint16_t RangeBegin(unsigned char b) const { return begin_[b]; }
   uint16_t RangeEnd(unsigned char b) const { return begin_[b + 1]; }
 
+  // Of the entries whose first byte is b (in ascending order of their
+  // second byte, 0 for one-character entries), the first whose second byte
+  // is c or more (c 0..256). Only when HasSecondIndex(b).
+  bool HasSecondIndex(unsigned char b) const { return slot_[b] != kNoSlot; }
+  uint16_t SecondBegin(unsigned char b, unsigned c) const { return second_[slot_[b] * 257u + c]; }
+
  private:
+  static constexpr uint16_t kNoSlot = 0xFFFF;
   const TagPatternView* entries_ = nullptr;
   std::size_t count_ = 0;
   uint16_t begin_[257] = {};
+  uint16_t slot_[256];
+  std::vector<uint16_t> second_;
 };
 
 // The tags-found table of one buffer-ful.
@@ -58,6 +70,14 @@ struct TagsFound {
 // updated as the scan's counter.
 void ScanTags(unsigned char* text, std::size_t len, unsigned char opener, unsigned char closer,
               const TagTableView& table, TagsFound& found, uint32_t& extra_jump_back);
+
+// The same scan done one way: Best is ScanTags (the widest vectors the CPU
+// has), Avx2 with 256-bit vectors (Portable where the CPU has none),
+// Portable without CPU-specific code, EventByEvent without the blocks done
+// at once. All give the same result (tests compare them).
+enum class ScanKind { Best, Avx2, Portable, EventByEvent };
+void ScanTagsWith(ScanKind kind, unsigned char* text, std::size_t len, unsigned char opener, unsigned char closer,
+                  const TagTableView& table, TagsFound& found, uint32_t& extra_jump_back);
 
 // The index of the first table entry that matches the text at index p
 // (text[p] is the opener), or -1.

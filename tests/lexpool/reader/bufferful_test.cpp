@@ -8,6 +8,7 @@
 #include <vector>
 #include <string>
 
+#include "lexpool/reader/FindText.h"
 #include "lexpool/reader/ReadLoop.h"
 
 namespace quill::lexpool {
@@ -245,6 +246,115 @@ TEST(TagScanner, SameAsTheScanCharacterByCharacter) {
       ReferenceScan(reinterpret_cast<unsigned char*>(b.data()), b.size(), o, c, eb);
       ASSERT_EQ(a, b) << round;
       ASSERT_EQ(ea, eb) << round;
+    }
+  }
+}
+
+// HTML-like text: mostly closed tags of every length (some across 64-byte
+// blocks, some past the reach), now and then a stray opener or closer.
+std::string TaggedText(std::mt19937& rng, std::size_t len, char opener, char closer) {
+  std::string t;
+  while (t.size() < len) {
+    switch (rng() % 12) {
+      case 0: t.push_back(opener); break;
+      case 1: t.push_back(closer); break;
+      case 2: t += std::string(1 + rng() % 1100, 'w'); break;
+      case 3: t.push_back(opener); t += std::string(rng() % 1200, 'a'); t.push_back(closer); break;
+      default: {
+        t.push_back(opener);
+        for (std::size_t n = rng() % 90; n > 0; --n) t.push_back("ab1 x\r"[rng() % 6]);
+        t.push_back(closer);
+        for (std::size_t n = rng() % 40; n > 0; --n) t.push_back("tex "[rng() % 4]);
+      }
+    }
+  }
+  t.resize(len);
+  return t;
+}
+
+// The blocks done at once, with and without CPU-specific code, against the
+// scan event by event and the scan character by character.
+TEST(TagScanner, BlocksAtOnceSameAsEventByEvent) {
+  std::mt19937 rng(23);
+  TagTableView no_table;
+  for (int round = 0; round < 1500; ++round) {
+    const std::size_t len = rng() % (round % 5 == 0 ? 31743 : 2000);
+    for (auto [o, c] : {std::pair{'<', '>'}, std::pair{'<', ' '}, std::pair{'[', ']'}}) {
+      const std::string text = TaggedText(rng, len, o, c);
+      const uint32_t extra = rng() % 4 == 0 ? rng() % 1200 : 0;
+      std::string want = text;
+      uint32_t want_extra = extra;
+      ReferenceScan(reinterpret_cast<unsigned char*>(want.data()), want.size(), o, c, want_extra);
+      for (ScanKind kind : {ScanKind::Best, ScanKind::Avx2, ScanKind::Portable, ScanKind::EventByEvent}) {
+        std::string got = text;
+        uint32_t got_extra = extra;
+        TagsFound found;
+        found.Clear();
+        ScanTagsWith(kind, reinterpret_cast<unsigned char*>(got.data()), got.size(), o, c, no_table, found, got_extra);
+        ASSERT_EQ(got, want) << round << " kind " << static_cast<int>(kind);
+        ASSERT_EQ(got_extra, want_extra) << round << " kind " << static_cast<int>(kind);
+        ASSERT_EQ(found.Count, 0);
+      }
+    }
+  }
+}
+
+TEST(TagScanner, BlocksAtOnceWithATagTableSameAsEventByEvent) {
+  std::mt19937 rng(29);
+  for (int round = 0; round < 600; ++round) {
+    std::set<std::string> entries;
+    const char pieces[] = {'a', 'b', '1', 'x', ' ', 23, 24, 25};
+    for (int n = 1 + rng() % 40; n > 0; --n) {
+      std::string e = rng() % 8 ? "<" : "";
+      for (std::size_t k = 1 + rng() % 4; k > 0; --k) e.push_back(pieces[rng() % sizeof pieces]);
+      if (rng() % 2) e.push_back('>');
+      entries.insert(e);
+    }
+    std::vector<std::string> table(entries.begin(), entries.end());
+    std::vector<TagPatternView> views;
+    for (const std::string& t : table)
+      views.push_back({reinterpret_cast<const unsigned char*>(t.data()), static_cast<uint16_t>(t.size())});
+    TagTableView view;
+    view.Assign(views.data(), views.size());
+    const char closer = rng() % 3 ? '>' : ' ';
+    const std::string text = TaggedText(rng, rng() % (round % 5 == 0 ? 31743 : 3000), '<', closer);
+    std::string want = text;
+    uint32_t want_extra = 0;
+    TagsFound want_found;
+    want_found.Clear();
+    ScanTagsWith(ScanKind::EventByEvent, reinterpret_cast<unsigned char*>(want.data()), want.size(), '<', closer, view,
+                 want_found, want_extra);
+    for (ScanKind kind : {ScanKind::Best, ScanKind::Avx2, ScanKind::Portable}) {
+      std::string got = text;
+      uint32_t got_extra = 0;
+      TagsFound found;
+      found.Clear();
+      ScanTagsWith(kind, reinterpret_cast<unsigned char*>(got.data()), got.size(), '<', closer, view, found, got_extra);
+      ASSERT_EQ(got, want) << round;
+      ASSERT_EQ(got_extra, want_extra) << round;
+      ASSERT_EQ(found.Count, want_found.Count) << round;
+      ASSERT_EQ(std::memcmp(found.Entries, want_found.Entries, sizeof found.Entries), 0) << round;
+    }
+  }
+}
+
+// The search for select strings and markers, against trying every place.
+TEST(FindText, SameAsTryingEveryPlace) {
+  std::mt19937 rng(31);
+  const char alphabet[] = "<</>bodyab";
+  for (int round = 0; round < 20000; ++round) {
+    std::string hay, needle;
+    for (std::size_t n = rng() % (round % 50 == 0 ? 3000 : 200); n > 0; --n) hay.push_back(alphabet[rng() % 10]);
+    for (std::size_t n = rng() % 9; n > 0; --n) needle.push_back(alphabet[rng() % 10]);
+    if (round % 3 == 0 && hay.size() > 10) needle = hay.substr(rng() % (hay.size() - 5), 1 + rng() % 12);
+    std::size_t want = needle.empty() ? std::string::npos : hay.find(needle);
+    // hay is given without anything after it, so a read past its end shows.
+    std::vector<unsigned char> h(hay.begin(), hay.end());
+    const auto* u = reinterpret_cast<const unsigned char*>(needle.data());
+    for (auto* find : {&FindBytes, &FindBytesPortable}) {
+      const unsigned char* got = find(h.data(), h.size(), u, needle.size());
+      ASSERT_EQ(got == nullptr ? std::string::npos : static_cast<std::size_t>(got - h.data()), want)
+          << round << " " << hay << " / " << needle;
     }
   }
 }
