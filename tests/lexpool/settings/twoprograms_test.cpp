@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "common/RunProgram.h"
 #include "lexpool.h"
@@ -39,6 +41,32 @@ TEST_F(TwoPrograms, LaterProgramSeesValuesAndPointersOfTheFirst) {
   EXPECT_STREQ(GETTAGFILENAME(), "C:\\PEER.TAG");
   EXPECT_EQ(+GETTEXTSETTINGS()->Language, 7);
   lexpool_store_free(headings);
+}
+
+// Eight programs set and read a Word and a heap text at once for two
+// seconds: every value any of them reads is one a program wrote whole.
+TEST_F(TwoPrograms, EightProgramsSettingAndReadingAtOnceSeeWholeValues) {
+  SETTOKENLIMIT(1000);  // this program holds the store throughout
+  std::vector<quill::testing::ProgramResult> results(8);
+  std::vector<std::thread> threads;
+  for (int id = 1; id <= 8; ++id)
+    threads.emplace_back([&results, id] {
+      results[static_cast<std::size_t>(id - 1)] =
+          quill::testing::RunProgram({SETTINGS_PEER, "hammer", std::to_string(id), "2000"});
+    });
+  for (std::thread& t : threads) t.join();
+  for (const quill::testing::ProgramResult& r : results) {
+    EXPECT_EQ(r.status, 0) << r.out;
+    long rounds = 0, bad = -1;
+    ASSERT_EQ(std::sscanf(r.out.c_str(), "rounds %ld bad %ld", &rounds, &bad), 2) << r.out;
+    EXPECT_GT(rounds, 0);
+    EXPECT_EQ(bad, 0) << r.out;
+  }
+  unsigned word = GETTOKENLIMIT();
+  EXPECT_TRUE(word / 1000 >= 1 && word / 1000 <= 8) << word;
+  int who = 0;
+  long n = 0;
+  EXPECT_EQ(std::sscanf(GETLASTFILENAME(), "P%d-%ld", &who, &n), 2) << GETLASTFILENAME();
 }
 
 }  // namespace
