@@ -36,7 +36,8 @@ int AttachStore(std::string* error);
 // Ends this process's attachment: releases its lock, discards the store when
 // it was the last program, unmaps it. Done at exit by itself; a later call
 // of EnsureAttached attaches again. Does nothing while a StoreGuard is held
-// in this thread, or in a forked child of the attached process.
+// in this thread, or in a forked child of the attached process; no other
+// thread may be using the store.
 void DetachStore();
 
 // Called under the store's lock whenever the store's contents are created
@@ -62,7 +63,10 @@ class StoreGuard {
   void* Root() const;
 };
 
-// Store heap; call only while a StoreGuard is held.
+// Store heap; call only while a StoreGuard is held. When the heap is full,
+// StoreAlloc first reclaims blocks still waiting in the deferred-free ring.
+// StoreFree takes only blocks of StoreAlloc (other pointers are ignored when
+// they lie outside the heap).
 void* StoreAlloc(std::size_t size);      // nullptr when the heap is full
 void StoreFree(void* p);                 // deferred: reclaimed late; nullptr ignored
 char* StoreStrDup(const char* s);        // nullptr when full or s is nullptr
