@@ -11,6 +11,7 @@
 #include <string>
 
 #include "lexpool/store/Store.h"
+#include "platform/runtime/RuntimeDir.h"
 
 using namespace quill::lexpool;
 
@@ -108,5 +109,9 @@ int main(int argc, char** argv) {
   reporter.PrintRatio("StoreAlloc+StoreFree / bare robust mutex", "BM_StoreAllocFree", "BM_BareRobustMutex");
   benchmark::Shutdown();
   DetachStore();  // the last program: discards the store
+  for (const char* what : {"store-create.lock", "store-users.lock"}) {
+    std::string f = quill::runtime::SuiteFile(what, &error);
+    if (!f.empty()) unlink(f.c_str());
+  }
   return 0;
 }

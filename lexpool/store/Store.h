@@ -5,7 +5,9 @@
 // attach creates the store and runs the initialiser; every attached program
 // holds a shared lock on "<suite>.store-users.lock"; the last to detach (it
 // can take that lock exclusively) discards the store. A store whose programs
-// all crashed is found unheld and started again from the defaults.
+// all crashed is found unheld and started again from the defaults. The lock
+// files stay in the folder (removing them would let two programs lock two
+// different files of one name).
 //
 // flock locks belong to the open file, so they are shared across fork(): a
 // forked child shares its parent's attachment and never detaches it; a
