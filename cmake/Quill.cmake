@@ -18,6 +18,14 @@ if(QUILL_FUZZ)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Shared libraries must resolve every symbol at link time, except in the
+# clang sanitizer build, whose runtime the executable brings.
+if(QUILL_FUZZ)
+  set(QUILL_SHARED_NO_UNDEFINED "")
+else()
+  set(QUILL_SHARED_NO_UNDEFINED -Wl,--no-undefined)
+endif()
+
 # Adds every direct sub-folder of the current source folder that has a
 # CMakeLists.txt, in name order, so a new module needs no edit here.
 function(quill_add_all_subdirectories)

@@ -1,0 +1,353 @@
+// Qdef: the sortable list TResortList and the unit-wide sort settings.
+//
+// A list is plain data (no virtual functions, no std:: containers), so the
+// same bytes work in process memory and inside the shared store. Its memory
+// comes from the arena recorded in the list (base/Arena.h). Behaviour that
+// descendants change (comparisons, progress) lives in process code: a sort
+// takes an order object (TResortPolicy or any type with the same members).
+//
+// Linux layout of TResortList (natural alignment, 48 bytes):
+//   offset  0  Items     void**    the item array (Capacity entries)
+//   offset  8  Count     int32_t   number of items
+//   offset 12  Capacity  int32_t   entries allocated in Items
+//   offset 16  Arena     uint8_t   ArenaId of the list, its array and its holders
+//   offset 24  Pivot     void*     the item the comparisons compare against
+//   offset 32  Sorted    bool      set by the first quick sort over two or more items
+//   offset 34  SortKeys  uint16_t[3] sort-key code of level 0, 1, 2 (1, 1, 1 at start)
+//   offset 40  Level     uint8_t   sort level in hand while Sort runs, else 0
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <stdexcept>
+#include <type_traits>
+
+#include "base/Arena.h"
+
+namespace quill {
+
+// An index outside 0..Count-1 (or 0..Count for Insert). Process code only:
+// never let it cross a C boundary.
+class EListError : public std::out_of_range {
+ public:
+  explicit EListError(int32_t index);
+  int32_t Index() const { return index_; }
+
+ private:
+  int32_t index_;
+};
+
+// The array operations of the class library's list, shared by the plain
+// lists of this unit. Derived has the fields Items (Item*), Count, Capacity
+// and Arena; the mixin itself holds no data.
+template <class Derived, class Item>
+struct TListOps {
+  static_assert(std::is_trivially_copyable_v<Item>);
+
+  // Item at Index; EListError when out of range.
+  Item& Get(int32_t index) {
+    Derived& d = self();
+    if (index < 0 || index >= d.Count) throw EListError(index);
+    return d.Items[index];
+  }
+  const Item& Get(int32_t index) const {
+    const Derived& d = self();
+    if (index < 0 || index >= d.Count) throw EListError(index);
+    return d.Items[index];
+  }
+
+  // Appends; the new index, or -1 (list unchanged) when out of memory.
+  int32_t Add(const Item& item) {
+    Derived& d = self();
+    if (!Grow(d.Count + 1)) return -1;
+    d.Items[d.Count] = item;
+    return d.Count++;
+  }
+
+  // Inserts at Index (0..Count); false when out of memory (list unchanged).
+  bool Insert(int32_t index, const Item& item) {
+    Derived& d = self();
+    if (index < 0 || index > d.Count) throw EListError(index);
+    if (!Grow(d.Count + 1)) return false;
+    std::memmove(d.Items + index + 1, d.Items + index, sizeof(Item) * static_cast<std::size_t>(d.Count - index));
+    d.Items[index] = item;
+    ++d.Count;
+    return true;
+  }
+
+  void Delete(int32_t index) {
+    Derived& d = self();
+    if (index < 0 || index >= d.Count) throw EListError(index);
+    std::memmove(d.Items + index, d.Items + index + 1, sizeof(Item) * static_cast<std::size_t>(d.Count - index - 1));
+    --d.Count;
+  }
+
+  void Exchange(int32_t i, int32_t j) {
+    Derived& d = self();
+    if (i < 0 || i >= d.Count) throw EListError(i);
+    if (j < 0 || j >= d.Count) throw EListError(j);
+    Item t = d.Items[i];
+    d.Items[i] = d.Items[j];
+    d.Items[j] = t;
+  }
+
+  // Takes the item at Cur out and puts it in at New; the items between shift.
+  void Move(int32_t cur, int32_t to) {
+    Derived& d = self();
+    if (cur < 0 || cur >= d.Count) throw EListError(cur);
+    if (to < 0 || to >= d.Count) throw EListError(to);
+    if (cur == to) return;
+    Item t = d.Items[cur];
+    if (to < cur)
+      std::memmove(d.Items + to + 1, d.Items + to, sizeof(Item) * static_cast<std::size_t>(cur - to));
+    else
+      std::memmove(d.Items + cur, d.Items + cur + 1, sizeof(Item) * static_cast<std::size_t>(to - cur));
+    d.Items[to] = t;
+  }
+
+  // Empties the list and gives back its array (the items are not touched).
+  void Clear() {
+    Derived& d = self();
+    ArenaFree(d.Arena, d.Items);
+    d.Items = nullptr;
+    d.Count = 0;
+    d.Capacity = 0;
+  }
+
+  // Makes room for at least Needed items; false when out of memory.
+  bool Grow(int32_t needed) {
+    Derived& d = self();
+    if (needed <= d.Capacity) return true;
+    if (needed < 0) return false;
+    int64_t cap = d.Capacity < 16 ? 16 : int64_t{d.Capacity} * 2;
+    if (cap < needed) cap = needed;
+    if (cap > INT32_MAX) cap = INT32_MAX;
+    auto* p = static_cast<Item*>(ArenaAlloc(d.Arena, sizeof(Item) * static_cast<std::size_t>(cap)));
+    if (!p) return false;
+    if (d.Count > 0) std::memcpy(p, d.Items, sizeof(Item) * static_cast<std::size_t>(d.Count));
+    ArenaFree(d.Arena, d.Items);
+    d.Items = p;
+    d.Capacity = static_cast<int32_t>(cap);
+    return true;
+  }
+
+ private:
+  Derived& self() { return static_cast<Derived&>(*this); }
+  const Derived& self() const { return static_cast<const Derived&>(*this); }
+};
+
+struct TResortList;
+
+// The comparisons and the progress report of a sort. The base class is the
+// order of TResortList itself: items are objects whose first field is a
+// NUL-terminated text, compared byte by byte on unsigned codes. Descendants
+// override what they need; an order object lives in process memory only.
+class TResortPolicy {
+ public:
+  virtual ~TResortPolicy() = default;
+  virtual void SetPivot(TResortList& list, void* item);
+  virtual void ShowProgress(int32_t done, int32_t total);
+  virtual bool Contains(const TResortList& list, const char* s);
+  virtual bool EqualsPivot(const TResortList& list, const void* item);
+  virtual bool GreaterOrEqualPivot(const TResortList& list, const void* item);
+  virtual bool LessOrEqualPivot(const TResortList& list, const void* item);
+};
+
+struct TResortList : TListOps<TResortList, void*> {
+  void** Items;
+  int32_t Count;
+  int32_t Capacity;
+  ArenaId Arena;
+  void* Pivot;
+  bool Sorted;
+  uint16_t SortKeys[3];
+  uint8_t Level;
+
+  // A new empty list in Arena (unsorted, sort keys 1, 1, 1, Pivot nil);
+  // nullptr when out of memory.
+  static TResortList* Create(ArenaId arena);
+  // Frees the list and its array, not its items.
+  void Free();
+
+  // The same state for a list embedded in other plain data; Done gives
+  // back the array.
+  void Init(ArenaId arena);
+  void Done() { Clear(); }
+
+  // Sorts the items Lo..Hi (inclusive) on levels; the direction of level 0
+  // is SortAscending[0]. The first form uses the text order of this unit.
+  void Sort(int32_t lo, int32_t hi);
+  void Sort(int32_t lo, int32_t hi, TResortPolicy& order);
+  // One level of sorting over Lo..Hi.
+  void QuickSort(int32_t lo, int32_t hi, bool ascending);
+  void QuickSort(int32_t lo, int32_t hi, bool ascending, TResortPolicy& order);
+
+  // True when an item's text equals S (linear, case-sensitive).
+  bool Contains(const char* s) const;
+};
+
+static_assert(std::is_standard_layout_v<TResortList>);
+static_assert(std::is_trivially_copyable_v<TResortList>);
+static_assert(offsetof(TResortList, Items) == 0);
+static_assert(offsetof(TResortList, Count) == 8);
+static_assert(offsetof(TResortList, Capacity) == 12);
+static_assert(offsetof(TResortList, Arena) == 16);
+static_assert(offsetof(TResortList, Pivot) == 24);
+static_assert(offsetof(TResortList, Sorted) == 32);
+static_assert(offsetof(TResortList, SortKeys) == 34);
+static_assert(offsetof(TResortList, Level) == 40);
+static_assert(sizeof(TResortList) == 48);
+
+// Unit-wide sort settings (one copy per program).
+extern bool SortAscending[3];  // direction of level 0, 1, 2; True, True, True
+extern bool SecondSortWanted;  // level-1 re-sort of equal runs allowed; True
+extern bool ThirdSortWanted;   // level-2 re-sort of equal runs allowed; False
+
+// Does nothing.
+void NoOperation();
+
+// The text comparison of the unit: byte by byte on unsigned codes, a nil
+// text counting as empty.
+inline int CompareItemText(const void* a, const void* b) {
+  const char* x = a ? *static_cast<const char* const*>(a) : nullptr;
+  const char* y = b ? *static_cast<const char* const*>(b) : nullptr;
+  return std::strcmp(x ? x : "", y ? y : "");
+}
+
+// The text order as a plain type, for sorts whose comparisons need no
+// dispatch.
+struct TTextOrder {
+  void SetPivot(TResortList& list, void* item) { list.Pivot = item; }
+  void ShowProgress(int32_t, int32_t) {}
+  bool EqualsPivot(const TResortList& l, const void* item) { return CompareItemText(item, l.Pivot) == 0; }
+  bool GreaterOrEqualPivot(const TResortList& l, const void* item) { return CompareItemText(item, l.Pivot) >= 0; }
+  bool LessOrEqualPivot(const TResortList& l, const void* item) { return CompareItemText(item, l.Pivot) <= 0; }
+};
+
+namespace resort_detail {
+
+// The sort's stack of list indices: nodes on the process heap, a head and a
+// tail sentinel; empty when the head's Next is the tail.
+struct TSortStackNode {
+  int32_t Value;
+  TSortStackNode* Next;
+};
+
+class TSortStack {
+ public:
+  TSortStack();
+  ~TSortStack();
+  TSortStack(const TSortStack&) = delete;
+  TSortStack& operator=(const TSortStack&) = delete;
+  void Push(int32_t v);
+  int32_t Pop();
+  bool Empty() const { return head_->Next == tail_; }
+
+ private:
+  TSortStackNode* head_ = nullptr;
+  TSortStackNode* tail_ = nullptr;
+};
+
+// Sets Sorted when the quick sort ends, however it ends.
+struct TSortedOnExit {
+  TResortList& list;
+  ~TSortedOnExit() { list.Sorted = true; }
+};
+
+// Level back to 0 when Sort ends, however it ends.
+struct TLevelOnExit {
+  TResortList& list;
+  ~TLevelOnExit() { list.Level = 0; }
+};
+
+}  // namespace resort_detail
+
+// The iterative quick sort over Lo..Hi with the comparisons of Order.
+template <class Order>
+void QuickSortWith(TResortList& list, int32_t lo, int32_t hi, bool ascending, Order& order) {
+  if (lo >= hi) return;
+  resort_detail::TSortedOnExit sorted_on_exit{list};
+  resort_detail::TSortStack stack;
+  int32_t counter = 0;
+  int32_t l = lo;
+  int32_t r = hi;
+  stack.Push(l);
+  stack.Push(r);
+  do {
+    if (r > l) {
+      ++counter;
+      order.ShowProgress(counter, hi);
+      order.SetPivot(list, list.Get(r));
+      int32_t i = l - 1;
+      int32_t j = r;
+      do {
+        if (ascending) {
+          do ++i;
+          while (i != hi && !order.GreaterOrEqualPivot(list, list.Get(i)));
+          do --j;
+          while (j != lo && !order.LessOrEqualPivot(list, list.Get(j)));
+        } else {
+          do ++i;
+          while (i != hi && !order.LessOrEqualPivot(list, list.Get(i)));
+          do --j;
+          while (j != lo && !order.GreaterOrEqualPivot(list, list.Get(j)));
+        }
+        list.Exchange(i, j);
+      } while (j > i);
+      list.Exchange(i, j);
+      list.Move(r, i);
+      if (i - l > r - i) {
+        stack.Push(l);
+        stack.Push(i - 1);
+        l = i + 1;
+      } else {
+        stack.Push(i + 1);
+        stack.Push(r);
+        r = i - 1;
+      }
+    } else {
+      r = stack.Pop();
+      l = stack.Pop();
+    }
+  } while (!stack.Empty());
+}
+
+namespace resort_detail {
+
+// Re-sorts each run of items equal at the current level one level down.
+template <class Order>
+void ResortEqualRuns(TResortList& list, int32_t lo, int32_t hi, Order& order) {
+  if (lo >= hi) return;
+  int32_t start = lo;
+  do {
+    order.SetPivot(list, list.Get(start));
+    int32_t e = start;
+    while (e < hi && order.EqualsPivot(list, list.Get(e + 1))) ++e;
+    if (e > start) {
+      ++list.Level;
+      QuickSortWith(list, start, e, SortAscending[list.Level], order);
+      --list.Level;
+      start = e + 1;
+    } else {
+      ++start;
+    }
+  } while (start < hi);
+}
+
+}  // namespace resort_detail
+
+// Sort on levels with the comparisons of Order.
+template <class Order>
+void SortWith(TResortList& list, int32_t lo, int32_t hi, Order& order) {
+  resort_detail::TLevelOnExit level_on_exit{list};
+  list.Level = 0;
+  QuickSortWith(list, lo, hi, SortAscending[0], order);
+  if (SecondSortWanted && list.SortKeys[0] != list.SortKeys[1]) resort_detail::ResortEqualRuns(list, lo, hi, order);
+  list.Level = 1;
+  if (ThirdSortWanted && list.SortKeys[1] != list.SortKeys[2]) resort_detail::ResortEqualRuns(list, lo, hi, order);
+  list.Level = 0;
+}
+
+}  // namespace quill

@@ -1,0 +1,258 @@
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "platform/runtime/RuntimeDir.h"
+#include "platform/user/Messages.h"
+#include "platform/user/Packet.h"
+#include "platform/user/PeerHarness.h"
+
+using namespace quill::user;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+class MessagesTest : public quill::testing::SuiteFixture {
+ protected:
+  void TearDown() override {
+    for (Hwnd h : own_) UnregisterWindow(h);
+    SuiteFixture::TearDown();
+  }
+  Hwnd Own(Handler handler = nullptr) {
+    std::string error;
+    Hwnd h = RegisterWindow(std::move(handler), &error);
+    EXPECT_NE(h, 0) << error;
+    own_.push_back(h);
+    return h;
+  }
+  // Every message posted to the peer before has been handled once this returns.
+  void Flush(const Peer& p) {
+    SendResult r = SendMessage(p.hwnd, 2, 0, 0, 5000ms);
+    ASSERT_TRUE(r.answered());
+    EXPECT_EQ(r.result, 1);
+  }
+  std::string Line(uint16_t msg, uint16_t w, uint32_t l, Hwnd sender, bool sent) {
+    return "msg " + std::to_string(msg) + " " + std::to_string(w) + " " + std::to_string(l) + " " +
+           std::to_string(sender) + " " + (sent ? "sent " : "posted ") + std::to_string(getpid());
+  }
+  static void RawSend(const std::string& path, const void* data, size_t size) {
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
+    int s = socket(AF_UNIX, SOCK_DGRAM, 0);
+    ASSERT_EQ(sendto(s, data, size, 0, reinterpret_cast<sockaddr*>(&addr), sizeof addr), static_cast<ssize_t>(size))
+        << std::strerror(errno);
+    close(s);
+  }
+  std::vector<Hwnd> own_;
+};
+
+TEST_F(MessagesTest, PostedCommandsArriveInOrderWithSenderAndPid) {
+  Hwnd me = Own();
+  Peer p = StartPeer("tool", "answer");
+  uint32_t lparam = (3u << 16) | me;
+  for (uint16_t code : {262, 300, 1238}) EXPECT_TRUE(PostMessage(p.hwnd, WM_USER + 1, code, lparam));
+  Flush(p);
+  std::vector<std::string> want = {Line(1025, 262, lparam, me, false), Line(1025, 300, lparam, me, false),
+                                   Line(1025, 1238, lparam, me, false), Line(2, 0, 0, me, true)};
+  EXPECT_EQ(Lines(p.log), want);
+}
+
+TEST_F(MessagesTest, SendMessageAnswersTimesOutOrGivesUp) {
+  Own();
+  Peer answer = StartPeer("answer", "answer");
+  Peer hang = StartPeer("hang", "hang");
+  Peer die = StartPeer("die", "die");
+
+  SendResult r = SendMessage(answer.hwnd, 500, 41, 0, 5000ms);
+  EXPECT_EQ(r.status, SendStatus::kAnswered);
+  EXPECT_EQ(r.result, 42);
+
+  auto t0 = Clock::now();
+  r = SendMessage(hang.hwnd, 500, 1, 0, 300ms);
+  auto took = Clock::now() - t0;
+  EXPECT_EQ(r.status, SendStatus::kTimedOut);
+  EXPECT_GE(took, 300ms);
+  EXPECT_LT(took, 3000ms);
+
+  t0 = Clock::now();
+  r = SendMessage(die.hwnd, 500, 1, 0, 20000ms);
+  took = Clock::now() - t0;
+  EXPECT_EQ(r.status, SendStatus::kGone);
+  EXPECT_LT(took, 3000ms);
+  EXPECT_EQ(Wait(die.pid), 7);  // it died in the handler, so it got the message
+}
+
+TEST_F(MessagesTest, TwoProgramsSendingToEachOtherGoOn) {
+  Peer p = StartPeer("tool", "answer");
+  int nested_answer = -1;
+  Hwnd me = Own([&](const Message& m) -> int32_t {
+    if (m.msg == 2000) {
+      // Sent back while the peer waits for us: it must serve this meanwhile.
+      SendResult r = SendMessage(p.hwnd, 2002, 7, 0, 5000ms);
+      nested_answer = r.answered() ? r.result : -1;
+      return 99;
+    }
+    return 0;
+  });
+  // The peer sends 2000 to us while we send 2001 to it.
+  ASSERT_TRUE(PostMessage(p.hwnd, 105, 2000, me));
+  auto t0 = Clock::now();
+  SendResult r = SendMessage(p.hwnd, 2001, 5, 0, 5000ms);
+  EXPECT_LT(Clock::now() - t0, 3000ms);
+  ASSERT_TRUE(r.answered());
+  EXPECT_EQ(r.result, 6);
+  EXPECT_EQ(nested_answer, 8);
+  auto lines = WaitLines(p.log, 4);
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "answer 0 99"), lines.end()) << ::testing::PrintToString(lines);
+}
+
+TEST_F(MessagesTest, KilledProgramsHandleIsNotLiveNorGivenOut) {
+  Peer p = StartPeer("tool", "answer");
+  EXPECT_TRUE(IsWindow(p.hwnd));
+  kill(p.pid, SIGKILL);
+  Wait(p.pid);
+  std::string path = EndpointPath(p.hwnd, nullptr);
+  EXPECT_TRUE(std::filesystem::exists(path));  // the socket file stays behind
+  EXPECT_FALSE(IsWindow(p.hwnd));
+  EXPECT_FALSE(PostMessage(p.hwnd, 1025, 262, 0));
+  auto t0 = Clock::now();
+  EXPECT_EQ(SendMessage(p.hwnd, 1025, 950, 0, 10000ms).status, SendStatus::kGone);
+  EXPECT_LT(Clock::now() - t0, 2000ms);
+  Hwnd h = Own();
+  EXPECT_NE(h, p.hwnd);
+  EXPECT_FALSE(IsWindow(p.hwnd));
+}
+
+TEST_F(MessagesTest, HandlesCycleSkippingLiveOnes) {
+  Peer p = StartPeer("tool", "answer");
+  ASSERT_EQ(p.hwnd, 1);  // a new suite starts the cycle at 1
+  SetNextHandle(1);
+  Hwnd a = Own();
+  EXPECT_EQ(a, 2);  // 1 is live
+  SetNextHandle(65535);
+  EXPECT_EQ(Own(), 65535);
+  EXPECT_EQ(Own(), 3);  // wrapped, past 1 (the peer's) and 2 (ours)
+  UnregisterWindow(a);
+  EXPECT_FALSE(IsWindow(a));
+  EXPECT_EQ(Own(), 4);  // a freed handle waits for its turn
+}
+
+TEST_F(MessagesTest, UnregisteredWindowIsNoWindowWhileItsOwnerLives) {
+  Own();
+  Peer p = StartPeer("tool", "answer");
+  ASSERT_TRUE(PostMessage(p.hwnd, 3, 0, 0));
+  auto deadline = Clock::now() + 5s;
+  while (IsWindow(p.hwnd) && Clock::now() < deadline) std::this_thread::sleep_for(5ms);
+  EXPECT_FALSE(IsWindow(p.hwnd));
+  EXPECT_EQ(kill(p.pid, 0), 0);
+  EXPECT_EQ(SendMessage(p.hwnd, 2, 0, 0, 5000ms).status, SendStatus::kGone);
+}
+
+TEST_F(MessagesTest, DatagramFromAnotherUserIsDropped) {
+  Own();
+  Peer p = StartPeer("tool", "answer");
+  Packet pkt = MakePacket(PacketKind::kPost, p.hwnd, 777, 1, 2, 0);
+  std::string hex;
+  for (size_t i = 0; i < sizeof pkt; ++i) {
+    char b[3];
+    std::snprintf(b, sizeof b, "%02x", reinterpret_cast<unsigned char*>(&pkt)[i]);
+    hex += b;
+  }
+  std::string path = EndpointPath(p.hwnd, nullptr);
+  std::string folder = quill::runtime::RuntimeFolder(nullptr);
+  // Let the other user reach the socket, as a careless set-up might.
+  ASSERT_EQ(chmod(dir_.c_str(), 0711), 0);
+  ASSERT_EQ(chmod(folder.c_str(), 0711), 0);
+  ASSERT_EQ(chmod(path.c_str(), 0666), 0);
+  pid_t nobody = Spawn({QUILL_USER_PEER, "-", "rawsend", path, hex}, true);
+  int rc = Wait(nobody);
+  chmod(folder.c_str(), 0700);
+  chmod(dir_.c_str(), 0700);
+  ASSERT_EQ(rc, 0) << "the other user could not send";
+  RawSend(path, &pkt, sizeof pkt);  // the same datagram from this user is taken
+  Flush(p);
+  auto lines = Lines(p.log);
+  ASSERT_EQ(lines.size(), 2u) << ::testing::PrintToString(lines);
+  EXPECT_EQ(lines[0].rfind("msg 777 1 2 0 posted ", 0), 0u);
+}
+
+TEST_F(MessagesTest, MalformedDatagramsAreDropped) {
+  Own();
+  Peer p = StartPeer("tool", "answer");
+  std::string path = EndpointPath(p.hwnd, nullptr);
+  Packet good = MakePacket(PacketKind::kPost, p.hwnd, 778, 0, 0, 0);
+  struct Case {
+    const char* what;
+    void (*spoil)(Packet&);
+  } cases[] = {
+      {"magic", [](Packet& x) { x.magic ^= 1; }},
+      {"version", [](Packet& x) { x.version = 2; }},
+      {"kind 0", [](Packet& x) { x.kind = 0; }},
+      {"kind 9", [](Packet& x) { x.kind = 9; }},
+      {"reply to a window", [](Packet& x) { x.kind = static_cast<uint8_t>(PacketKind::kReply); }},
+      {"another window", [](Packet& x) { x.hwnd = static_cast<uint16_t>(x.hwnd + 1); }},
+      {"reserved", [](Packet& x) { x.reserved = 1; }},
+      {"unknown request", [](Packet& x) { x.kind = static_cast<uint8_t>(PacketKind::kRequest); x.msg = 99; }},
+      {"query that is a request", [](Packet& x) { x.kind = static_cast<uint8_t>(PacketKind::kQuery); x.msg = 1; }},
+  };
+  for (const Case& c : cases) {
+    Packet bad = good;
+    c.spoil(bad);
+    RawSend(path, &bad, sizeof bad);
+  }
+  char longer[sizeof good + 1] = {};
+  std::memcpy(longer, &good, sizeof good);
+  RawSend(path, longer, sizeof longer);
+  RawSend(path, &good, sizeof good - 1);
+  RawSend(path, "", 0);
+  Flush(p);
+  RawSend(path, &good, sizeof good);
+  Flush(p);
+  auto lines = Lines(p.log);
+  ASSERT_EQ(lines.size(), 3u) << ::testing::PrintToString(lines);
+  EXPECT_EQ(lines[1].rfind("msg 778 0 0 0 posted ", 0), 0u);
+  EXPECT_EQ(kill(p.pid, 0), 0);
+}
+
+TEST_F(MessagesTest, OwnerCarriesOutRequestsOnItsWindow) {
+  Own();
+  Peer p = StartPeer("tool", "answer");
+  EXPECT_FALSE(IsIconic(p.hwnd));
+  EXPECT_TRUE(OpenIcon(p.hwnd));
+  EXPECT_TRUE(BringWindowToTop(p.hwnd));
+  EXPECT_TRUE(MoveWindow(p.hwnd, 1, -2, 300, 200, true));
+  EXPECT_TRUE(PostMessage(p.hwnd, 4, 1, 0));
+  EXPECT_TRUE(IsIconic(p.hwnd));
+  Flush(p);
+  auto lines = Lines(p.log);
+  ASSERT_EQ(lines.size(), 5u) << ::testing::PrintToString(lines);
+  EXPECT_EQ(lines[0], "op restore");
+  EXPECT_EQ(lines[1], "op top");
+  EXPECT_EQ(lines[2], "op move 1 -2 300 200");
+
+  Peer hang = StartPeer("hang", "hang");
+  auto t0 = Clock::now();
+  EXPECT_FALSE(IsIconic(hang.hwnd, 200ms));
+  EXPECT_GE(Clock::now() - t0, 200ms);
+  EXPECT_FALSE(IsIconic(0));
+  EXPECT_FALSE(BringWindowToTop(0));
+}
+
+TEST_F(MessagesTest, PostToAHungWindowFailsOnceItsQueueIsFull) {
+  Own();
+  Peer hang = StartPeer("hang", "hang");
+  int posted = 0;
+  auto t0 = Clock::now();
+  while (posted < 10000 && PostMessage(hang.hwnd, 1025, 262, 0)) ++posted;
+  EXPECT_GT(posted, 0);
+  EXPECT_LT(posted, 10000);
+  EXPECT_LT(Clock::now() - t0, 10s);
+}
+
+}  // namespace
