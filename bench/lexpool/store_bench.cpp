@@ -10,6 +10,7 @@
 #include "bench/common/BareMutex.h"
 #include "bench/common/RatioReporter.h"
 #include "lexpool/store/Store.h"
+#include "platform/runtime/RuntimeDir.h"
 
 using namespace quill::lexpool;
 
@@ -66,5 +67,9 @@ int main(int argc, char** argv) {
   reporter.PrintRatio("StoreAlloc+StoreFree / bare robust mutex", "BM_StoreAllocFree", "BM_BareRobustMutex");
   benchmark::Shutdown();
   DetachStore();  // the last program: discards the store
+  for (const char* what : {"store-create.lock", "store-users.lock"}) {
+    std::string f = quill::runtime::SuiteFile(what, &error);
+    if (!f.empty()) unlink(f.c_str());
+  }
   return 0;
 }

@@ -45,7 +45,8 @@ const char* lexpool_attach_error(void);
 
 /* Detaches this program; the last program to detach discards the store.
  * Done at exit by itself; the next call of any export attaches again.
- * Pointers into the store must not be used after it. */
+ * Call it while no other thread is inside the library; pointers into the
+ * store must not be used after it. */
 void lexpool_detach(void);
 
 /* Allocates size bytes (suitably aligned for any type) in the store; they

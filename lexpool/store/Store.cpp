@@ -224,6 +224,13 @@ bool HeldElsewhere(int fd, const std::string& users_path, std::string* error) {
   return held;
 }
 
+int Flock(int fd, int op) {
+  int rc;
+  while ((rc = flock(fd, op)) != 0 && errno == EINTR) {
+  }
+  return rc;
+}
+
 void AtExitDetach();
 
 void ReleaseFds() {
@@ -250,15 +257,13 @@ int AttachLocked(std::string* error) {
     return LEXPOOL_STORE_ERR_FOLDER;
   }
   // Creation and the last detach are serialised by the create lock.
-  while (flock(g_create_fd, LOCK_EX) != 0) {
-    if (errno != EINTR) {
-      *error = Errno("cannot lock the shared store");
-      ReleaseFds();
-      return LEXPOOL_STORE_ERR_SYSTEM;
-    }
+  if (Flock(g_create_fd, LOCK_EX) != 0) {
+    *error = Errno("cannot lock the shared store");
+    ReleaseFds();
+    return LEXPOOL_STORE_ERR_SYSTEM;
   }
   // Nobody holds the store when we can lock the users file exclusively.
-  bool first = flock(g_users_fd, LOCK_EX | LOCK_NB) == 0;
+  bool first = Flock(g_users_fd, LOCK_EX | LOCK_NB) == 0;
   int fd = -1;
   bool created = false;
   int code = LEXPOOL_STORE_OK;
@@ -266,6 +271,7 @@ int AttachLocked(std::string* error) {
   auto fail = [&](int c) {
     if (mapped != MAP_FAILED) munmap(mapped, kStoreSize);
     if (fd >= 0) close(fd);
+    if (created) shm_unlink(g_shm_name.c_str());  // nobody else can have it yet
     ReleaseFds();  // drops both locks
     return c;
   };
@@ -276,7 +282,6 @@ int AttachLocked(std::string* error) {
         created = true;
         if (fchmod(fd, 0600) != 0) {
           *error = Errno("cannot set the mode of the shared store");
-          shm_unlink(g_shm_name.c_str());
           return fail(LEXPOOL_STORE_ERR_SYSTEM);
         }
         break;
@@ -336,7 +341,6 @@ int AttachLocked(std::string* error) {
   if (first) {
     if (!InitMutex(&g_header->mutex)) {
       *error = "cannot set up the shared store's mutex";
-      shm_unlink(g_shm_name.c_str());
       return fail(LEXPOOL_STORE_ERR_SYSTEM);
     }
     g_header->layout = kLayoutVersion;
@@ -362,9 +366,8 @@ int AttachLocked(std::string* error) {
   }
   SetStoreArena(&kStoreArenaOps);
   // Hold the store; then let others create or detach.
-  if (first) flock(g_users_fd, LOCK_UN);
-  flock(g_users_fd, LOCK_SH);
-  flock(g_create_fd, LOCK_UN);
+  Flock(g_users_fd, LOCK_SH);  // only a program holding the create lock could stop this
+  Flock(g_create_fd, LOCK_UN);
   if (!g_atexit_registered) {
     g_atexit_registered = true;
     std::atexit(&AtExitDetach);
@@ -376,10 +379,9 @@ void Detach(bool at_exit) {
   std::lock_guard<std::recursive_mutex> lock(g_attach_mutex);
   if (g_state.load() != State::Attached || t_depth > 0) return;
   if (getpid() != g_attach_pid) return;  // a forked child shares the parent's attachment
-  while (flock(g_create_fd, LOCK_EX) != 0 && errno == EINTR) {
-  }
+  Flock(g_create_fd, LOCK_EX);
   // A failed conversion drops the shared lock too; we are leaving anyway.
-  if (flock(g_users_fd, LOCK_EX | LOCK_NB) == 0) shm_unlink(g_shm_name.c_str());
+  if (Flock(g_users_fd, LOCK_EX | LOCK_NB) == 0) shm_unlink(g_shm_name.c_str());
   ReleaseFds();
   if (at_exit) {
     // Code that runs later in the exit still finds the mapping.

@@ -5,7 +5,9 @@
 // attach creates the store and runs the initialiser; every attached program
 // holds a shared lock on "<suite>.store-users.lock"; the last to detach (it
 // can take that lock exclusively) discards the store. A store whose programs
-// all crashed is found unheld and started again from the defaults.
+// all crashed is found unheld and started again from the defaults. The lock
+// files stay in the folder (removing them would let two programs lock two
+// different files of one name).
 //
 // flock locks belong to the open file, so they are shared across fork(): a
 // forked child shares its parent's attachment and never detaches it; a
@@ -36,7 +38,8 @@ int AttachStore(std::string* error);
 // Ends this process's attachment: releases its lock, discards the store when
 // it was the last program, unmaps it. Done at exit by itself; a later call
 // of EnsureAttached attaches again. Does nothing while a StoreGuard is held
-// in this thread, or in a forked child of the attached process.
+// in this thread, or in a forked child of the attached process; no other
+// thread may be using the store.
 void DetachStore();
 
 // Called under the store's lock whenever the store's contents are created
@@ -62,7 +65,10 @@ class StoreGuard {
   void* Root() const;
 };
 
-// Store heap; call only while a StoreGuard is held.
+// Store heap; call only while a StoreGuard is held. When the heap is full,
+// StoreAlloc first reclaims blocks still waiting in the deferred-free ring.
+// StoreFree takes only blocks of StoreAlloc (other pointers are ignored when
+// they lie outside the heap).
 void* StoreAlloc(std::size_t size);      // nullptr when the heap is full
 void StoreFree(void* p);                 // deferred: reclaimed late; nullptr ignored
 char* StoreStrDup(const char* s);        // nullptr when full or s is nullptr

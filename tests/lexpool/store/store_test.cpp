@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Peer.h"
@@ -194,6 +195,50 @@ TEST_F(StoreTest, EightProcessesCountingConcurrentlyLoseNothing) {
   }
   EXPECT_EQ(r->total, sum);
   EXPECT_EQ(std::string(r->text), "n=" + std::to_string(sum));
+}
+
+TEST_F(StoreTest, ThreadsOfOneProgramShareTheLock) {
+  constexpr int kThreads = 4, kRounds = 20000;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([this, t] {
+      for (int i = 0; i < kRounds; ++i) {
+        StoreGuard g;
+        TestRoot* r = RootOf(g);
+        std::int64_t total = r->total;
+        StoreGuard nested;  // helpers calling helpers
+        r->total = total + 1;
+        ++r->counters[t];
+      }
+    });
+  }
+  for (auto& th : threads) th.join();
+  StoreGuard g;
+  EXPECT_EQ(RootOf(g)->total, kThreads * kRounds);
+}
+
+// flock locks belong to the open file, which a fork shares: the child must
+// neither release the parent's hold nor discard the store when it ends.
+TEST_F(StoreTest, ForkedChildNeverDiscardsItsParentsStore) {
+  {
+    StoreGuard g;
+    RootOf(g)->value = 11;
+  }
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    {
+      StoreGuard g;
+      static_cast<TestRoot*>(g.Root())->value = 12;
+    }
+    DetachStore();
+    std::exit(0);  // the exit-time detach runs too
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_TRUE(ObjectExists());
+  EXPECT_EQ(Run({"get"}), "value=12 text=fresh gen=1\n");
 }
 
 TEST_F(StoreTest, ObjectOpenToOthersIsRefusedAndNeverUsed) {

@@ -1,3 +1,4 @@
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include "platform/user/Messages.h"
@@ -21,6 +22,19 @@ TEST(CInterfaceHeader, MessageNumbersAndLParamPacking) {
   EXPECT_EQ(quill_lparam_sender_wnd(l), 0xBEEF);
   EXPECT_EQ(quill_lparam_tool_id(l), 9);
   EXPECT_EQ(quill_lparam_tool_id(0xFF05FFFFu), 5);  // the tool id is the high word's low byte
+}
+
+// The shared library gives its C names and hides the C++ inside.
+TEST(CInterfaceLibrary, ExportsOnlyTheCNames) {
+  void* lib = dlopen(QUILL_USER_SHARED, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(lib, nullptr) << dlerror();
+  for (const char* name : {"quill_user_register", "quill_user_unregister", "quill_user_is_window", "quill_user_post",
+                           "quill_user_send", "quill_user_fd", "quill_user_receive", "quill_user_reply",
+                           "quill_user_dispatch", "quill_user_bring_to_top", "quill_user_restore", "quill_user_move",
+                           "quill_user_is_iconic"})
+    EXPECT_NE(dlsym(lib, name), nullptr) << name;
+  EXPECT_EQ(dlsym(lib, "_ZN5quill4user11IsOwnWindowEt"), nullptr);  // quill::user::IsOwnWindow
+  dlclose(lib);
 }
 
 // A C program posts, sends and answers through libquill_user.so, with a
