@@ -10,23 +10,12 @@
 using namespace quill;
 using namespace quill::qdeck;
 
-namespace {
-struct Chunked {
-  TMemorySource src;
-  std::size_t chunk;
-  static ssize_t Read(void* ctx, char* buf, std::size_t n) {
-    auto* c = static_cast<Chunked*>(ctx);
-    return TMemorySource::Read(&c->src, buf, n < c->chunk ? n : c->chunk);
-  }
-};
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
   fuzz::StartTables(fuzz::CodePageOf(data[0]));
   if (data[1] & 1) fuzz::LoadSampleUnits();
-  Chunked in{TMemorySource{reinterpret_cast<const char*>(data + 2), size - 2}, std::size_t{1} + (data[1] >> 1)};
-  TTextLineReader reader(&Chunked::Read, &in, 1000);
+  fuzz::Chunked in{TMemorySource{reinterpret_cast<const char*>(data + 2), size - 2}, std::size_t{1} + (data[1] >> 1)};
+  TTextLineReader reader(&fuzz::Chunked::Read, &in, 1000);
   TLemmaStringList* list = TLemmaStringList::Create(ArenaId::Process);
   int32_t n = ReadLemmaLines(reader, "fuzz", *list, lexpool_access::TextCodePageFamily());
   if (n != list->Count) __builtin_trap();

@@ -128,13 +128,21 @@ void TFileDetailsHolder::Release() {
 
 // ---- TFileDetailsHolderList
 
-TFileDetailsHolderList* TFileDetailsHolderList::Create(ArenaId arena) {
-  auto* list = static_cast<TFileDetailsHolderList*>(ArenaAlloc(arena, sizeof(TFileDetailsHolderList)));
+namespace {
+// An empty list with its index, zeroed plain data in Arena; nullptr when full.
+template <class List>
+List* CreateIndexedList(ArenaId arena) {
+  auto* list = static_cast<List*>(ArenaAlloc(arena, sizeof(List)));
   if (!list) return nullptr;
-  std::memset(static_cast<void*>(list), 0, sizeof(TFileDetailsHolderList));
+  std::memset(static_cast<void*>(list), 0, sizeof(List));
   list->Arena = arena;
   list->Index.Init();
   return list;
+}
+}  // namespace
+
+TFileDetailsHolderList* TFileDetailsHolderList::Create(ArenaId arena) {
+  return CreateIndexedList<TFileDetailsHolderList>(arena);
 }
 
 bool TFileDetailsHolderList::AddDetails(const TFileDetails& details) {
@@ -174,14 +182,7 @@ void TFileDetailsHolderList::ReleaseAll() {
 
 // ---- TDir_Info_List
 
-TDir_Info_List* TDir_Info_List::Create(ArenaId arena) {
-  auto* list = static_cast<TDir_Info_List*>(ArenaAlloc(arena, sizeof(TDir_Info_List)));
-  if (!list) return nullptr;
-  std::memset(static_cast<void*>(list), 0, sizeof(TDir_Info_List));
-  list->Arena = arena;
-  list->Index.Init();
-  return list;
-}
+TDir_Info_List* TDir_Info_List::Create(ArenaId arena) { return CreateIndexedList<TDir_Info_List>(arena); }
 
 int32_t TDir_Info_List::Find(const char* dir) const {
   if (dir == nullptr || dir[0] == 0) return 0;

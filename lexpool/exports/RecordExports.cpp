@@ -95,33 +95,21 @@ void StoreWord(unsigned char* field, std::size_t max, const char* word) {
 }
 }  // namespace
 
-unsigned char* GETDEFAULTSEARCHWORD(void) {
-  SettingsGuard g;
-  Sanitise(g.S().ConcSaveRec);
-  return g.S().ConcSaveRec.SearchWord;
-}
-void SETDEFAULTSEARCHWORD(const char* Word) {
-  SettingsGuard g;
-  StoreWord(g.S().ConcSaveRec.SearchWord, lp::kSearchWordMax, Word);
-}
-unsigned char* GETDEFAULTEXCLUSIONWORD(void) {
-  SettingsGuard g;
-  Sanitise(g.S().ConcSaveRec);
-  return g.S().ConcSaveRec.ExclusionWord;
-}
-void SETDEFAULTEXCLUSIONWORD(const char* Word) {
-  SettingsGuard g;
-  StoreWord(g.S().ConcSaveRec.ExclusionWord, lp::kExclusionWordMax, Word);
-}
-unsigned char* GETDEFAULTCONTEXTWORD(void) {
-  SettingsGuard g;
-  Sanitise(g.S().ConcSaveRec);
-  return g.S().ConcSaveRec.ContextWord;
-}
-void SETDEFAULTCONTEXTWORD(const char* Word) {
-  SettingsGuard g;
-  StoreWord(g.S().ConcSaveRec.ContextWord, lp::kContextWordMax, Word);
-}
+// The concordance words are handed out live, made sound first.
+#define LEXPOOL_CONC_WORD(GET, SET, FIELD, MAX)           \
+  unsigned char* GET(void) {                             \
+    SettingsGuard g;                                     \
+    Sanitise(g.S().ConcSaveRec);                         \
+    return g.S().ConcSaveRec.FIELD;                      \
+  }                                                      \
+  void SET(const char* Word) {                           \
+    SettingsGuard g;                                     \
+    StoreWord(g.S().ConcSaveRec.FIELD, lp::MAX, Word);   \
+  }
+
+LEXPOOL_CONC_WORD(GETDEFAULTSEARCHWORD, SETDEFAULTSEARCHWORD, SearchWord, kSearchWordMax)
+LEXPOOL_CONC_WORD(GETDEFAULTEXCLUSIONWORD, SETDEFAULTEXCLUSIONWORD, ExclusionWord, kExclusionWordMax)
+LEXPOOL_CONC_WORD(GETDEFAULTCONTEXTWORD, SETDEFAULTCONTEXTWORD, ContextWord, kContextWordMax)
 
 THorizons* GETDEFAULTCOLLOCHORIZONS(void) {
   SettingsGuard g;

@@ -73,24 +73,20 @@ void SETDEFAULTCOLLOCMINLENGTH(uint8_t Value) {
   g.S().ConcSaveRec.CollocMinLength = Value;
 }
 
-double GETKWPLOTGREYPERCENT(void) {
-  SettingsGuard g;
-  return Real48ToDouble(g.S().KWPlotGreyPercent);
-}
-void SETKWPLOTGREYPERCENT(double Value) {
-  auto r = DoubleToReal48(Value);
-  SettingsGuard g;
-  g.S().KWPlotGreyPercent = r;
-}
-double GETMIN_X2(void) {
-  SettingsGuard g;
-  return Real48ToDouble(g.S().MinX2);
-}
-void SETMIN_X2(double Value) {
-  auto r = DoubleToReal48(Value);
-  SettingsGuard g;
-  g.S().MinX2 = r;
-}
+// Reals are kept in the 6-byte form; the conversion runs outside the lock.
+#define LEXPOOL_REAL(GET, SET, FIELD)      \
+  double GET(void) {                       \
+    SettingsGuard g;                       \
+    return Real48ToDouble(g.S().FIELD);    \
+  }                                        \
+  void SET(double Value) {                 \
+    auto r = DoubleToReal48(Value);        \
+    SettingsGuard g;                       \
+    g.S().FIELD = r;                       \
+  }
+
+LEXPOOL_REAL(GETKWPLOTGREYPERCENT, SETKWPLOTGREYPERCENT, KWPlotGreyPercent)
+LEXPOOL_REAL(GETMIN_X2, SETMIN_X2, MinX2)
 
 uint8_t GETSAVINGTALLYREXINDEX(void) {
   SettingsGuard g;
