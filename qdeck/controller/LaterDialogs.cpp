@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include "qdeck/progress/Progrss.h"
+#include "qdeck/suspend/Suspend.h"
+
 namespace quill::qdeck::dialogs {
 
 namespace {
@@ -55,5 +58,9 @@ void ShowWhereAmI() { Heard("ShowWhereAmI"); }
 }  // namespace quill::qdeck::dialogs
 
 namespace quill::qdeck::dialogs {
-void CreateForms(QWidget*) { Heard("CreateForms"); }
+void CreateForms(QWidget* owner) {
+  Heard("CreateForms");
+  CreateSuspendDlg(owner);
+  CreateProgressWnd(owner);
+}
 }  // namespace quill::qdeck::dialogs
