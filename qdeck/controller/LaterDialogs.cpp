@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "qdeck/choosetexts/ChooseTextsDialog.h"
 #include "qdeck/progress/Progrss.h"
 #include "qdeck/suspend/Suspend.h"
 
@@ -11,10 +12,11 @@ namespace {
 Probe g_probe;
 int g_notebook_page = 0;
 
-void Heard(const char* name, int arg = 0) {
+}  // namespace
+
+void Heard(const char* name, int arg) {
   if (g_probe) g_probe(name, arg);
 }
-}  // namespace
 
 void SetProbe(Probe probe) { g_probe = std::move(probe); }
 
@@ -28,22 +30,6 @@ void PreselectNotebookPage(int page) {
 int NotebookPage() { return g_notebook_page; }
 
 void ShowSettingsNotebook() { Heard("ShowSettingsNotebook", g_notebook_page); }
-
-QWidget* ChooseTextsWindow() { return nullptr; }
-
-void CloseChooseTextsWithOK() { Heard("CloseChooseTextsWithOK"); }
-
-bool ShowChooseTexts() {
-  Heard("ShowChooseTexts");
-  return false;
-}
-
-bool StoreAllFilesOfDirectory(const std::string&) {
-  Heard("StoreAllFilesOfDirectory");
-  return false;
-}
-
-void ChooseTextsSetDirectory(const std::string&) { Heard("ChooseTextsSetDirectory"); }
 
 void ShowCurrentSettingsDialog() { Heard("ShowCurrentSettingsDialog"); }
 
@@ -62,5 +48,6 @@ void CreateForms(QWidget* owner) {
   Heard("CreateForms");
   CreateSuspendDlg(owner);
   CreateProgressWnd(owner);
+  CreateChooseTexts(owner);
 }
 }  // namespace quill::qdeck::dialogs
