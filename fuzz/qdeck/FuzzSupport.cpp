@@ -5,9 +5,10 @@
 #include <string>
 #include <unistd.h>
 
+#include "fuzz/support/FuzzCheck.h"
 #include "qdeck/sortorders/CharTables.h"
 #include "qdeck/sortorders/LexpoolAccess.h"
-#include "qdeck/sortorders/SortMessages.h"
+#include "qdeck/messages/Message.h"
 #include "qdeck/sortorders/SortOrders.h"
 
 namespace quill::qdeck::fuzz {
@@ -16,7 +17,7 @@ void StartTables(uint16_t code_page) {
   static bool started = false;
   if (!started) {
     setenv("QUILLARET_SUITE", ("qdeck-fuzz-" + std::to_string(getpid())).c_str(), 1);
-    SetSortMessageSink([](const SortMessage&) { return TModalResult::OK; });
+    msg::SetMessageSink([](const msg::Message&) { return msg::TModalResult::OK; });
     started = true;
   }
   lexpool_access::SetTextCodePage(code_page);
@@ -42,9 +43,9 @@ uint16_t CodePageOf(uint8_t b) {
 void CheckKeysLength(const char* text, std::size_t len) {
   std::string keys(text, len);
   TextToSortKeys(keys.data(), KeyTables[lexpool_access::TextCodePageFamily() % 6], SortUnits);
-  if (std::strlen(keys.c_str()) != len) __builtin_trap();
+  QUILL_FUZZ_CHECK_THAT(std::strlen(keys.c_str()) == len, "the sort keys are as long as the text");
   SortKeysToText(keys.data(), CollationStrings[lexpool_access::TextCodePageFamily() % 6], SortUnits);
-  if (std::strlen(keys.c_str()) != len) __builtin_trap();
+  QUILL_FUZZ_CHECK_THAT(std::strlen(keys.c_str()) == len, "the text from the sort keys is as long as they are");
 }
 
 }  // namespace quill::qdeck::fuzz

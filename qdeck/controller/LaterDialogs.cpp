@@ -2,16 +2,21 @@
 
 #include <utility>
 
+#include "qdeck/choosetexts/ChooseTextsDialog.h"
+#include "qdeck/progress/Progrss.h"
+#include "qdeck/suspend/Suspend.h"
+
 namespace quill::qdeck::dialogs {
 
 namespace {
 Probe g_probe;
 int g_notebook_page = 0;
 
-void Heard(const char* name, int arg = 0) {
+}  // namespace
+
+void Heard(const char* name, int arg) {
   if (g_probe) g_probe(name, arg);
 }
-}  // namespace
 
 void SetProbe(Probe probe) { g_probe = std::move(probe); }
 
@@ -26,20 +31,6 @@ int NotebookPage() { return g_notebook_page; }
 
 void ShowSettingsNotebook() { Heard("ShowSettingsNotebook", g_notebook_page); }
 
-QWidget* ChooseTextsWindow() { return nullptr; }
-
-void CloseChooseTextsWithOK() { Heard("CloseChooseTextsWithOK"); }
-
-bool ShowChooseTexts() {
-  Heard("ShowChooseTexts");
-  return false;
-}
-
-bool StoreAllFilesOfDirectory(const std::string&) {
-  Heard("StoreAllFilesOfDirectory");
-  return false;
-}
-
 void ShowCurrentSettingsDialog() { Heard("ShowCurrentSettingsDialog"); }
 
 void ShowAboutBox() { Heard("ShowAboutBox"); }
@@ -53,5 +44,10 @@ void ShowWhereAmI() { Heard("ShowWhereAmI"); }
 }  // namespace quill::qdeck::dialogs
 
 namespace quill::qdeck::dialogs {
-void CreateForms(QWidget*) { Heard("CreateForms"); }
+void CreateForms(QWidget* owner) {
+  Heard("CreateForms");
+  CreateSuspendDlg(owner);
+  CreateProgressWnd(owner);
+  CreateChooseTexts(owner);
+}
 }  // namespace quill::qdeck::dialogs
