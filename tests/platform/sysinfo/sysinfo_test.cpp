@@ -135,9 +135,9 @@ TEST_F(SysInfoTest, LongTimeFormatFromWinIni) {
   EXPECT_EQ(LongTimeFormat(), "h:mm:ss tt");
   EXPECT_EQ(TimeAMString(), "AM");
   EXPECT_EQ(TimePMString(), "PM");
-  testing::WriteFile(dir / "win/WIN.INI", "[intl]\r\nsTime=.\r\niTime=1\r\niTLZero=1\r\n");
+  testing::WriteText(dir / "win/WIN.INI", "[intl]\r\nsTime=.\r\niTime=1\r\niTLZero=1\r\n");
   EXPECT_EQ(LongTimeFormat(), "HH.mm.ss");
-  testing::WriteFile(dir / "win/WIN.INI", "[intl]\r\niTLZero=1\r\ns1159=vorm\r\ns2359=nachm\r\n");
+  testing::WriteText(dir / "win/WIN.INI", "[intl]\r\niTLZero=1\r\ns1159=vorm\r\ns2359=nachm\r\n");
   EXPECT_EQ(LongTimeFormat(), "hh:mm:ss tt");
   EXPECT_EQ(TimeAMString(), "vorm");
   EXPECT_EQ(TimePMString(), "nachm");
