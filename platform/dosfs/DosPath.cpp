@@ -103,7 +103,15 @@ bool SplitDosPath(std::string_view s, bool wildcard_in_last, DosParts* out) {
 }
 
 std::string ResolveParts(const DosParts& parts) {
+  // Most names are written as they stand on disk: one look at the whole
+  // path, and the walk (a look per part, a listing where the case differs)
+  // only when that fails. Where every part exists as written the walk gives
+  // this same path.
   std::string cur = parts.root;
+  for (auto& c : parts.components) cur = Join(cur, c);
+  struct stat st;
+  if (lstat(cur.c_str(), &st) == 0) return cur;
+  cur = parts.root;
   bool resolving = true;
   for (auto& c : parts.components) {
     if (resolving) {
