@@ -13,11 +13,13 @@
 namespace quill::dosfs {
 namespace internal {
 
-namespace {
-
-std::string Join(const std::string& dir, const std::string& name) {
+std::string JoinLinux(const std::string& dir, const std::string& name) {
   return dir == "/" ? "/" + name : dir + "/" + name;
 }
+
+namespace {
+
+std::string Join(const std::string& dir, const std::string& name) { return JoinLinux(dir, name); }
 
 bool IsExecutableFile(const std::string& path) {
   struct stat st;
@@ -136,6 +138,15 @@ std::optional<std::string> ToLinuxPath(std::string_view dos_path) {
   internal::DosParts parts;
   if (!internal::SplitDosPath(dos_path, false, &parts)) return std::nullopt;
   return internal::ResolveParts(parts);
+}
+
+std::optional<std::string> ToLinuxPathAsWritten(std::string_view dos_path) {
+  if (dos_path.empty()) return std::nullopt;
+  internal::DosParts parts;
+  if (!internal::SplitDosPath(dos_path, false, &parts)) return std::nullopt;
+  std::string path = parts.root;
+  for (auto& c : parts.components) path = internal::JoinLinux(path, c);
+  return path;
 }
 
 std::optional<std::string> ResolveBelow(const std::string& linux_folder, std::string_view rel) {

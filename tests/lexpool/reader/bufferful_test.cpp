@@ -412,6 +412,36 @@ TEST(TagScanner, TableSearchSameAsTryingEveryEntry) {
                 ReferenceMatch(text, p, table))
           << round << " " << p << " " << testing::PrintToString(text) << " " << testing::PrintToString(table);
   }
+  // Tables whose entries all start with the opener, half of them with every
+  // entry three or more characters long and no wildcard among its first
+  // three (where the table refuses a text by its first three bytes): the
+  // same entry, or none, is found.
+  const char tail[] = {'a', 'b', '1', '>', 23, 24, 25, 'a', 'b', '>'};
+  for (int round = 0; round < 3000; ++round) {
+    const bool refusable = round % 2 == 0;
+    std::set<std::string> entries;
+    const std::string stem = rng() % 2 ? "<" : "<abab1ab";
+    for (int n = 1 + rng() % 40; n > 0; --n) {
+      std::string e = rng() % 4 ? stem : "<b";
+      while (refusable && e.size() < 3) e.push_back(tail[rng() % 4]);
+      for (std::size_t k = rng() % 8; k > 0; --k) e.push_back(tail[rng() % (rng() % 3 ? 4 : sizeof tail)]);
+      entries.insert(e);
+    }
+    std::vector<std::string> table(entries.begin(), entries.end());
+    std::vector<TagPatternView> views;
+    for (const std::string& t : table)
+      views.push_back({reinterpret_cast<const unsigned char*>(t.data()), static_cast<uint16_t>(t.size())});
+    TagTableView view;
+    view.Assign(views.data(), views.size());
+    std::string text;
+    while (text.size() < 60) text += rng() % 2 ? table[rng() % table.size()] : word(4);
+    for (char& c : text)
+      if (c >= 23 && c <= 25) c = 'a';  // texts hold no wildcard codes of their own
+    for (std::size_t p = 0; p < text.size(); ++p)
+      ASSERT_EQ(MatchTagTable(reinterpret_cast<const unsigned char*>(text.data()), text.size(), p, view),
+                ReferenceMatch(text, p, table))
+          << round << " " << p << " " << testing::PrintToString(text) << " " << testing::PrintToString(table);
+  }
 }
 
 // --- whole files -----------------------------------------------------------

@@ -116,6 +116,15 @@ TEST_F(Reader, EmptyFileAndNamesCase) {
   WriteFile("Mixed.Txt", "case");
   EXPECT_EQ(FILEREADOK(1, "C:\\MIXED.TXT", 0), 0);
   EXPECT_EQ(Text(), "case");
+  // A folder written in another case, and a name as written that runs
+  // through a file: resolved as the DOS view resolves it.
+  mkdir(LinuxPathInTemp("Sub").c_str(), 0700);
+  WriteFile("Sub/Deep.txt", "deep");
+  EXPECT_EQ(FILEREADOK(1, "C:\\SUB\\deep.TXT", 0), 0);
+  EXPECT_EQ(Text(), "deep");
+  EXPECT_EQ(FILEREADOK(1, "C:\\Sub\\Deep.txt", 0), 0);
+  EXPECT_EQ(Text(), "deep");
+  EXPECT_EQ(FILEREADOK(1, "C:\\Mixed.Txt\\x.txt", 0), LEXPOOL_ERR_FILE_NOT_FOUND);
 }
 
 TEST_F(Reader, FortyThousandBytesInTwoBigBufferfuls) {
