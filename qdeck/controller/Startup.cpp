@@ -50,6 +50,16 @@ void InitUnits() {
     return false;
   };
   shell::SetDefaultOptions(options);
+  // A hand-off to the desktop that fails later is reported from the event loop.
+  shell::SetHandOffFailureHandler([](const shell::HandOffFailure& failure) {
+    QMetaObject::invokeMethod(
+        qApp,
+        [failure] {
+          if (failure.web_address) ShowInternetAccessError(failure.code);
+          else ReportStartError(failure.code);
+        },
+        Qt::QueuedConnection);
+  });
 }
 
 int RunController(int argc, char** argv, const std::function<void(TForm1&)>& shown) {
