@@ -2,16 +2,19 @@
 
 #include <utility>
 
+#include "qdeck/choosetexts/ChooseTextsDialog.h"
+
 namespace quill::qdeck::dialogs {
 
 namespace {
 Probe g_probe;
 int g_notebook_page = 0;
 
-void Heard(const char* name, int arg = 0) {
+}  // namespace
+
+void Heard(const char* name, int arg) {
   if (g_probe) g_probe(name, arg);
 }
-}  // namespace
 
 void SetProbe(Probe probe) { g_probe = std::move(probe); }
 
@@ -26,22 +29,6 @@ int NotebookPage() { return g_notebook_page; }
 
 void ShowSettingsNotebook() { Heard("ShowSettingsNotebook", g_notebook_page); }
 
-QWidget* ChooseTextsWindow() { return nullptr; }
-
-void CloseChooseTextsWithOK() { Heard("CloseChooseTextsWithOK"); }
-
-bool ShowChooseTexts() {
-  Heard("ShowChooseTexts");
-  return false;
-}
-
-bool StoreAllFilesOfDirectory(const std::string&) {
-  Heard("StoreAllFilesOfDirectory");
-  return false;
-}
-
-void ChooseTextsSetDirectory(const std::string&) { Heard("ChooseTextsSetDirectory"); }
-
 void ShowCurrentSettingsDialog() { Heard("ShowCurrentSettingsDialog"); }
 
 void ShowAboutBox() { Heard("ShowAboutBox"); }
@@ -55,5 +42,8 @@ void ShowWhereAmI() { Heard("ShowWhereAmI"); }
 }  // namespace quill::qdeck::dialogs
 
 namespace quill::qdeck::dialogs {
-void CreateForms(QWidget*) { Heard("CreateForms"); }
+void CreateForms(QWidget* owner) {
+  Heard("CreateForms");
+  CreateChooseTexts(owner);
+}
 }  // namespace quill::qdeck::dialogs
