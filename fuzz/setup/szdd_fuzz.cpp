@@ -4,9 +4,9 @@
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 
+#include "fuzz/support/FuzzCheck.h"
 #include "setup/SzddCompress.h"
 #include "setup/SzddExpand.h"
 
@@ -14,10 +14,10 @@ namespace {
 
 int MemFile(std::string_view bytes) {
   int fd = memfd_create("fuzz", MFD_CLOEXEC);
-  if (fd < 0) std::abort();
+  QUILL_FUZZ_CHECK(fd >= 0);
   for (std::size_t done = 0; done < bytes.size();) {
     ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n <= 0) std::abort();
+    QUILL_FUZZ_CHECK(n > 0);
     done += static_cast<std::size_t>(n);
   }
   return fd;
@@ -34,12 +34,13 @@ std::string Contents(int fd) {
 std::string Expand(std::string_view bytes, int32_t* result) {
   int in = MemFile(bytes);
   int out = memfd_create("fuzz-out", MFD_CLOEXEC);
-  if (out < 0) std::abort();
+  QUILL_FUZZ_CHECK(out >= 0);
   quill::setup::ExpandResult r = quill::setup::ExpandFile(in, out);
   std::string expanded = Contents(out);
   close(in);
   close(out);
-  if (r.result >= 0 && static_cast<std::size_t>(r.result) != expanded.size()) std::abort();
+  QUILL_FUZZ_CHECK_THAT(r.result < 0 || static_cast<std::size_t>(r.result) == expanded.size(),
+                        "a copy answers the bytes it wrote");
   *result = r.result;
   return expanded;
 }
@@ -53,10 +54,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto header = quill::setup::ParseSzddHeader(input);
   // A compressed file expands to exactly the length its header gives; any
   // other file copies as it is.
-  if (result >= 0 && header && expanded.size() != header->length) std::abort();
-  if (!header && (result < 0 || expanded != input)) std::abort();
+  QUILL_FUZZ_CHECK_THAT(result < 0 || !header || expanded.size() == header->length,
+                        "a compressed file expands to the length of its header");
+  QUILL_FUZZ_CHECK_THAT(header || (result >= 0 && expanded == input), "a plain file is copied as it is");
 
   std::string packed = quill::setup::SzddCompress(input, size ? input.back() : '\0');
-  if (Expand(packed, &result) != input || result != static_cast<int32_t>(size)) std::abort();
+  QUILL_FUZZ_CHECK_THAT(Expand(packed, &result) == input && result == static_cast<int32_t>(size),
+                        "our compressor's output expands to its input");
   return 0;
 }
