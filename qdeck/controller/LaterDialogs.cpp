@@ -3,6 +3,8 @@
 #include <utility>
 
 #include "qdeck/choosetexts/ChooseTextsDialog.h"
+#include "qdeck/progress/Progrss.h"
+#include "qdeck/suspend/Suspend.h"
 
 namespace quill::qdeck::dialogs {
 
@@ -31,10 +33,6 @@ void ShowSettingsNotebook() { Heard("ShowSettingsNotebook", g_notebook_page); }
 
 void ShowCurrentSettingsDialog() { Heard("ShowCurrentSettingsDialog"); }
 
-void ShowAboutBox() { Heard("ShowAboutBox"); }
-
-void FreeAboutBox() {}
-
 void ShowFormulaDialog() { Heard("ShowFormulaDialog"); }
 
 void ShowWhereAmI() { Heard("ShowWhereAmI"); }
@@ -44,6 +42,8 @@ void ShowWhereAmI() { Heard("ShowWhereAmI"); }
 namespace quill::qdeck::dialogs {
 void CreateForms(QWidget* owner) {
   Heard("CreateForms");
+  CreateSuspendDlg(owner);
+  CreateProgressWnd(owner);
   CreateChooseTexts(owner);
 }
 }  // namespace quill::qdeck::dialogs
