@@ -20,15 +20,14 @@ std::string BaseName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// A write past the file-size limit fails with EFBIG instead of ending setup.
+bool IsDiskFull(int err) { return err == ENOSPC || err == EFBIG || err == EDQUOT; }
+
+}  // namespace
+
 void IgnoreFileSizeSignal() {
   static std::once_flag once;
   std::call_once(once, [] { signal(SIGXFSZ, SIG_IGN); });
 }
-
-bool IsDiskFull(int err) { return err == ENOSPC || err == EFBIG || err == EDQUOT; }
-
-}  // namespace
 
 TInstallCopy::~TInstallCopy() {
   if (source_fd_ >= 0) close(source_fd_);

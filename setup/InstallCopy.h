@@ -45,6 +45,10 @@ class TInstallCopy {
   std::string temp_path_;      // removed unless the copy succeeded
 };
 
+// Makes a write past the file-size limit fail with EFBIG instead of ending
+// the program (the copy calls it too).
+void IgnoreFileSizeSignal();
+
 // The message of a failed copy, after the target's name.
 std::string_view CopyFailureText(int32_t result);
 

@@ -1,13 +1,13 @@
 // A drive table of the test's own: C: is a fresh temporary folder.
 #pragma once
 
-#include <unistd.h>
-
 #include <filesystem>
+#include <optional>
 #include <string>
 
-#include "common/EnvGuard.h"
-#include "common/TextFiles.h"
+#include "testsupport/Env.h"
+#include "testsupport/Files.h"
+#include "testsupport/TempFolder.h"
 #include "platform/dosfs/DosFs.h"
 
 namespace quill::setup::testing {
@@ -15,8 +15,7 @@ namespace quill::setup::testing {
 class SetupDrives {
  public:
   SetupDrives() {
-    char tmpl[] = "/tmp/setup-test-XXXXXX";
-    root_ = mkdtemp(tmpl);
+    root_ = quill::testing::MakeTempFolder("setup-test", 0700);
     std::filesystem::create_directories(root_ + "/c");
     quill::testing::WriteText(root_ + "/drives.ini", "[drives]\nC = " + root_ + "/c\n");
     drives_.emplace("QUILLARET_DRIVES", (root_ + "/drives.ini").c_str());
@@ -25,8 +24,7 @@ class SetupDrives {
   ~SetupDrives() {
     drives_.reset();
     dosfs::ReloadDriveTable();
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
+    quill::testing::RemoveTree(root_);
   }
   SetupDrives(const SetupDrives&) = delete;
   SetupDrives& operator=(const SetupDrives&) = delete;

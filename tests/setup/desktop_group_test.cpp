@@ -11,8 +11,9 @@
 #include <map>
 #include <string>
 
-#include "common/EnvGuard.h"
-#include "common/TextFiles.h"
+#include "testsupport/Env.h"
+#include "testsupport/Files.h"
+#include "testsupport/TempFolder.h"
 #include "setup/DesktopGroup.h"
 
 namespace quill::setup {
@@ -24,15 +25,8 @@ using quill::testing::WriteText;
 namespace fs = std::filesystem;
 
 struct TempHome {
-  std::string root;
-  TempHome() {
-    char tmpl[] = "/tmp/setup-xdg-XXXXXX";
-    root = mkdtemp(tmpl);
-  }
-  ~TempHome() {
-    std::error_code ec;
-    fs::remove_all(root, ec);
-  }
+  quill::testing::TempFolder folder{"setup-xdg", 0700};
+  const std::string& root = folder.path();
 };
 
 // The keys of a desktop file's [Desktop Entry] group, values as written.
