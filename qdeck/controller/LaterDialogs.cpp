@@ -3,6 +3,8 @@
 #include <utility>
 
 #include "qdeck/choosetexts/ChooseTextsDialog.h"
+#include "qdeck/progress/Progrss.h"
+#include "qdeck/suspend/Suspend.h"
 
 namespace quill::qdeck::dialogs {
 
@@ -44,6 +46,8 @@ void ShowWhereAmI() { Heard("ShowWhereAmI"); }
 namespace quill::qdeck::dialogs {
 void CreateForms(QWidget* owner) {
   Heard("CreateForms");
+  CreateSuspendDlg(owner);
+  CreateProgressWnd(owner);
   CreateChooseTexts(owner);
 }
 }  // namespace quill::qdeck::dialogs
