@@ -33,10 +33,6 @@ void ShowSettingsNotebook() { Heard("ShowSettingsNotebook", g_notebook_page); }
 
 void ShowCurrentSettingsDialog() { Heard("ShowCurrentSettingsDialog"); }
 
-void ShowAboutBox() { Heard("ShowAboutBox"); }
-
-void FreeAboutBox() {}
-
 void ShowFormulaDialog() { Heard("ShowFormulaDialog"); }
 
 void ShowWhereAmI() { Heard("ShowWhereAmI"); }
