@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "Peer.h"
+#include "testsupport/TempFolder.h"
+#include "testsupport/Unprivileged.h"
 #include "TestRoot.h"
 #include "lexpool/store/Store.h"
 #include "lexpool/store/StoreTesting.h"
@@ -274,26 +276,19 @@ TEST_F(StoreTest, ObjectOfAnotherUserIsRefusedAndNeverUsed) {
 // Run as nobody, with the kernel letting it open (and so read and change) an
 // object that another user laid in its name: only the store's checks stop it.
 TEST_F(StoreTest, UnprivilegedProgramRefusesAnObjectLaidInItsNameByAnotherUser) {
-  if (geteuid() != 0 || access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "needs root and setpriv";
+  if (!quill::testing::CanRunUnprivileged()) GTEST_SKIP() << "needs root and setpriv";
   // A copy of the peer in a folder that nobody may enter, wherever the build lies.
-  char folder_template[] = "/tmp/store-peer-XXXXXX";
-  ASSERT_NE(mkdtemp(folder_template), nullptr);
-  fs::path folder = folder_template;
-  chmod(folder.c_str(), 0755);
-  fs::path peer_copy = folder / "store_peer";
-  fs::copy_file(STORE_PEER, peer_copy);
-  chmod(peer_copy.c_str(), 0755);
-  struct RemoveFolder {
-    fs::path path;
-    ~RemoveFolder() { fs::remove_all(path); }
-  } remove_folder{folder};
+  quill::testing::TempFolder folder("store-peer");
+  std::string peer_copy = quill::testing::MakeRunnableCopy(STORE_PEER, folder.path(), "store_peer");
   std::string name = "/quillaret-65534-" + suite_ + ".store";
   int fd = shm_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
   ASSERT_GE(fd, 0);
   ASSERT_EQ(fchmod(fd, 0666), 0);
   ASSERT_EQ(ftruncate(fd, static_cast<off_t>(kStoreSize)), 0);
-  Peer peer("/usr/bin/setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", peer_copy.string(), "attach", "get"},
-            {{"QUILLARET_SUITE", suite_}, {"XDG_RUNTIME_DIR", std::nullopt}});
+  Env env = quill::testing::UnprivilegedEnv(folder.path());
+  env["QUILLARET_SUITE"] = suite_;
+  std::vector<std::string> argv = quill::testing::AsUnprivileged({peer_copy, "attach", "get"});
+  Peer peer(argv[0], {argv.begin() + 1, argv.end()}, env);
   std::string out;
   EXPECT_EQ(peer.Finish(&out), 70) << out;
   EXPECT_EQ(out.rfind("attach=2 ", 0), 0u) << out;
@@ -304,7 +299,6 @@ TEST_F(StoreTest, UnprivilegedProgramRefusesAnObjectLaidInItsNameByAnotherUser) 
   EXPECT_EQ(st.st_size, static_cast<off_t>(kStoreSize));
   close(fd);
   shm_unlink(name.c_str());
-  for (const char* what : {".store-create.lock", ".store-users.lock"}) unlink(("/tmp/quillaret-65534/" + suite_ + what).c_str());
 }
 
 TEST_F(StoreTest, ProcessWhoseStoreAddressIsTakenFailsToAttach) {

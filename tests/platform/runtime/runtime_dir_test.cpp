@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "common/EnvGuard.h"
+#include "testsupport/Env.h"
 #include "platform/runtime/RuntimeDir.h"
 
 namespace fs = std::filesystem;
