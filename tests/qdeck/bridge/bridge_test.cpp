@@ -6,18 +6,18 @@
 
 #include <cstring>
 #include <deque>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "base/Genutils.h"
-#include "common/OwnRuntime.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/user/Messages.h"
 #include "qdeck/bridge/Call32.h"
 #include "qdeck/bridge/Call32Functions.h"
 #include "qdeck/bridge/Thunks.h"
 #include "qdeck/messages/Message.h"
+#include "testsupport/Env.h"
+#include "testsupport/TempFolder.h"
 
 namespace quill::qdeck {
 namespace {
@@ -239,9 +239,9 @@ TEST_F(BridgeTest, GlobalMemoryStatusFillsItsRecord) {
 }
 
 TEST_F(BridgeTest, WindowHandlesStayTheSameAndTheCaptureGoesBack) {
-  const std::string dir = (std::filesystem::temp_directory_path() / ("bridge-" + std::to_string(getpid()))).string();
-  std::filesystem::create_directories(dir);
-  testing::UseOwnRuntime(dir, "bridge-" + std::to_string(getpid()));
+  testing::TempFolder dir("bridge");
+  testing::EnvGuard runtime("XDG_RUNTIME_DIR", nullptr), suite("QUILLARET_SUITE", nullptr);
+  testing::UseOwnRuntime(dir.path(), "bridge-" + std::to_string(getpid()));
   InitCall32Functions();
   const user::Hwnd live = user::RegisterWindow([](const user::Message&) { return 0; });
   ASSERT_NE(live, 0);
@@ -264,8 +264,6 @@ TEST_F(BridgeTest, WindowHandlesStayTheSameAndTheCaptureGoesBack) {
   EXPECT_EQ(bridge::LibraryLoads("user32"), 5 + 1);
   user::UnregisterWindow(live);
   user::UnregisterWindow(other);
-  std::error_code ec;
-  std::filesystem::remove_all(dir, ec);
 }
 
 TEST_F(BridgeTest, ExitFreesEveryLibraryLastToFirst) {
