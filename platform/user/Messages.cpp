@@ -47,9 +47,10 @@ struct Received {
 // How long a SendMessage (or a reply) waits for room in a full socket
 // before it gives up.
 constexpr auto kFullQueueWait = std::chrono::milliseconds(2000);
-// A post waits at most this long for room: a running receiver's thread
-// makes room within it; one that does not is stopped or at its bound.
-constexpr auto kPostRoomWait = std::chrono::milliseconds(100);
+// A queue at its bound is marked on the windows' socket files: mode 0400
+// (no new sender can connect) in place of 0600, until there is room again.
+constexpr mode_t kSocketMode = 0600;
+constexpr mode_t kFullSocketMode = 0400;
 constexpr size_t kMaxCachedSockets = 64;
 constexpr uint16_t kReplyWindowGone = 1;  // wparam of a reply: the window had gone
 
@@ -70,6 +71,7 @@ struct Inbox {
   std::condition_variable room;
   std::deque<Received> queue;
   std::map<Hwnd, int> sockets;  // the windows whose sockets the thread reads
+  std::map<Hwnd, std::string> paths;  // and the sockets' files
   int epoll = -1;               // those sockets
   int pending = -1;             // eventfd: readable while the queue holds messages
   int arrived = -1;             // eventfd: messages came since it was last read
@@ -270,7 +272,11 @@ void DrainSockets(Inbox* in) {
       int fd = static_cast<int>(evs[i].data.u64 & 0xffffffffu);
       std::unique_lock<std::mutex> lock(in->mu);
       for (;;) {
-        in->room.wait(lock, [in] { return in->queue.size() < kMaxQueuedMessages; });
+        if (in->queue.size() >= kMaxQueuedMessages) {
+          for (auto& [w, path] : in->paths) chmod(path.c_str(), kFullSocketMode);
+          in->room.wait(lock, [in] { return in->queue.size() < kMaxQueuedMessages; });
+          for (auto& [w, path] : in->paths) chmod(path.c_str(), kSocketMode);
+        }
         // The window may have gone (and its descriptor with it) meanwhile.
         auto it = in->sockets.find(h);
         if (it == in->sockets.end() || it->second != fd) break;
@@ -359,18 +365,23 @@ bool Stopped(pid_t pid) {
   return end && end[1] == ' ' && (end[2] == 'T' || end[2] == 't');
 }
 
+// True when the receiver's queue is at its bound (its socket file says so).
+bool MarkedFull(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && (st.st_mode & 0777) == kFullSocketMode;
+}
+
 // Delivers `p` to the socket at `path`, of window `to` (0 for a reply). A
-// full socket: a post to a stopped program answers false at once, else it
-// waits kPostRoomWait for the receiver's thread to make room (false when it
-// does not: its queue is at the bound); a sent message or a reply waits
-// (serving sent messages) kFullQueueWait.
+// full socket: a post to a program that cannot take it (stopped, or its
+// queue at the bound) answers false at once; otherwise the receiver's thread
+// is about to make room, and the sender waits for it (serving sent
+// messages), at most kFullQueueWait.
 bool Deliver(const std::string& path, const Packet& p, Hwnd to = 0) {
   if (path.empty()) return false;
   bool retried = false;
   auto kind = static_cast<PacketKind>(p.kind);
   bool post = kind == PacketKind::kPost || kind == PacketKind::kRequest;
-  auto deadline = Clock::now() + (post ? kPostRoomWait : kFullQueueWait);
-  bool owner_checked = false;
+  auto deadline = Clock::now() + kFullQueueWait;
   for (;;) {
     int fd = Connected(path);
     if (fd < 0) return false;
@@ -378,10 +389,7 @@ bool Deliver(const std::string& path, const Packet& p, Hwnd to = 0) {
     if (n == static_cast<ssize_t>(sizeof p)) return true;
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno == EAGAIN) {
-      if (post && !owner_checked) {
-        owner_checked = true;
-        if (Stopped(HandleOwner(to))) return false;
-      }
+      if (post && (MarkedFull(path) || Stopped(HandleOwner(to)))) return false;
       if (Clock::now() >= deadline) return false;
       bool ready = false;
       ServeSent(fd, POLLOUT, deadline, &ready);
@@ -675,6 +683,7 @@ Hwnd RegisterWindow(Handler handler, std::string* error) {
   {
     std::lock_guard<std::mutex> lock(in.mu);
     in.sockets[h] = fd;
+    in.paths[h] = EndpointPath(h, nullptr);
   }
   epoll_event ev{};
   ev.events = EPOLLIN;
@@ -684,6 +693,7 @@ Hwnd RegisterWindow(Handler handler, std::string* error) {
     {
       std::lock_guard<std::mutex> lock(in.mu);
       in.sockets.erase(h);
+      in.paths.erase(h);
     }
     close(fd);
     ReleaseHandle(h);
@@ -708,6 +718,7 @@ bool UnregisterWindow(Hwnd hwnd) {
     // Not while the inbox's thread reads it.
     std::lock_guard<std::mutex> lock(s.inbox->mu);
     s.inbox->sockets.erase(hwnd);
+    s.inbox->paths.erase(hwnd);
     epoll_ctl(s.inbox->epoll, EPOLL_CTL_DEL, it->second.fd, nullptr);
     close(it->second.fd);
   }
