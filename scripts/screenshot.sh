@@ -19,6 +19,8 @@ qdeck-main      tests/qdeck/controller/qdeck_shot
 setup-main      tests/setup/setup_shot
 qdeck-progress  tests/qdeck/progress/progress_shot
 qdeck-about     tests/qdeck/about/about_shot
+qdeck-selwithn  tests/qdeck/selwithn/selwithn_shot
+qdeck-selbetw   tests/qdeck/selbetw/selbetw_shot
 '
 
 build="$root/build/release"
