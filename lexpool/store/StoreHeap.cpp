@@ -25,7 +25,6 @@ constexpr std::size_t kPage = 4096;
 constexpr std::uint32_t kClockSlackMs = 20;
 
 int g_backing_fd = -1;
-std::uint64_t g_kill_at = 0;
 std::uint64_t g_steps = 0;
 
 constexpr std::size_t ClassSize(int c) {
@@ -350,10 +349,10 @@ void Walk(const HeapState& h, std::vector<BlockInfo>* blocks, std::vector<std::s
   if (!tail_seen) fault("the waiting queue's tail is not in the queue", tail);
 }
 
-void Step() {
-#ifdef QUILL_STORE_KILL_HOOK
-  if (g_kill_at != 0 && ++g_steps == g_kill_at) raise(SIGKILL);
-#endif
+std::uint64_t g_kill_at = 0;
+
+void CountStep() {
+  if (++g_steps == g_kill_at) raise(SIGKILL);
 }
 
 void LoadKillHook() {
