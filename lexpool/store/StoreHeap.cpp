@@ -215,7 +215,9 @@ void Create(HeapState& h, char* object, char* begin, char* end, char* backed_end
 void* Alloc(HeapState& h, std::size_t size) {
   int c = ClassOf(size + kHeaderSize);
   if (c < 0) return nullptr;
-  ReclaimRipe(h, 8);
+  // Two ripe blocks at most: more than the one a change frees per block it
+  // makes, so reclaiming keeps up, and little cold memory is touched.
+  ReclaimRipe(h, 2);
   Block* b = Pop(h, c);
   if (!b) b = Cut(h, c);
   if (!b) {
