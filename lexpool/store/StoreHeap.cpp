@@ -219,6 +219,11 @@ void* Alloc(HeapState& h, std::size_t size) {
   // makes, so reclaiming keeps up, and little cold memory is touched.
   ReclaimRipe(h, 2);
   Block* b = Pop(h, c);
+  if (!b) {
+    // Ripe blocks are reused before new memory is cut.
+    ReclaimRipe(h, 64);
+    b = Pop(h, c);
+  }
   if (!b) b = Cut(h, c);
   if (!b) {
     ReclaimRipe(h, 0);
