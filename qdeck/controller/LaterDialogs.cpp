@@ -2,29 +2,19 @@
 
 #include <utility>
 
+#include "qdeck/support/Qmessage.h"
+
 namespace quill::qdeck::dialogs {
 
 namespace {
 Probe g_probe;
-int g_notebook_page = 0;
-
-void Heard(const char* name, int arg = 0) {
-  if (g_probe) g_probe(name, arg);
-}
 }  // namespace
 
 void SetProbe(Probe probe) { g_probe = std::move(probe); }
 
-QWidget* SettingsNotebookWindow() { return nullptr; }
-
-void PreselectNotebookPage(int page) {
-  g_notebook_page = page;
-  Heard("PreselectNotebookPage", page);
+void Heard(const char* name, int arg) {
+  if (g_probe) g_probe(name, arg);
 }
-
-int NotebookPage() { return g_notebook_page; }
-
-void ShowSettingsNotebook() { Heard("ShowSettingsNotebook", g_notebook_page); }
 
 QWidget* ChooseTextsWindow() { return nullptr; }
 
@@ -53,5 +43,9 @@ void ShowWhereAmI() { Heard("ShowWhereAmI"); }
 }  // namespace quill::qdeck::dialogs
 
 namespace quill::qdeck::dialogs {
-void CreateForms(QWidget*) { Heard("CreateForms"); }
+void CreateForms(QWidget* owner) {
+  Heard("CreateForms");
+  CreateQMessageDialogue(owner);
+  CreateSettingsNotebook(owner);
+}
 }  // namespace quill::qdeck::dialogs

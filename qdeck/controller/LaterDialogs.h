@@ -15,6 +15,8 @@ namespace quill::qdeck::dialogs {
 
 using Probe = std::function<void(const std::string& name, int arg)>;
 void SetProbe(Probe probe);
+// Tells the probe of a call (the dialogs' units report through it).
+void Heard(const char* name, int arg = 0);
 
 // The settings notebook (TMultPageDlg): its window while it exists, the page
 // its tab set opens at, and showing it modally.
@@ -46,7 +48,9 @@ void ShowWhereAmI();
 
 namespace quill::qdeck::dialogs {
 // Creates the Controller's forms of those units, in their order: the
-// Suspend and Progress windows, the "Where am I?" window, the settings
-// notebook and the Choose Texts dialog.
+// Suspend and Progress windows, the "Where am I?" window, the message box
+// with a list, the settings notebook and the Choose Texts dialog.
 void CreateForms(QWidget* owner);
+// The settings notebook's part of it.
+void CreateSettingsNotebook(QWidget* owner);
 }  // namespace quill::qdeck::dialogs
