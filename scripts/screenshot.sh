@@ -1,22 +1,72 @@
 #!/bin/sh
-# Starts the Controller under Xvfb from the build's suite folder and saves a
-# picture of its main window to docs/qdeck-main.png.
-#   scripts/screenshot.sh [build folder]   (default: build/dev)
+# Makes the pictures under docs/: each shot program starts the Controller
+# under Xvfb from the build's suite folder, shows its window and saves it.
+#   scripts/screenshot.sh [-B build folder] [shot name ...]
+# The build folder defaults to build/release (what scripts/start.sh builds);
+# without names every shot is made. The shot programs are built first when
+# the folder is a configured build.
+#
+# To add a shot, add a line to the table below: the picture's name (saved as
+# docs/NAME.png), the shot program's path in the build folder (its target is
+# the file name), then any arguments of its own. Every shot program takes
+#   --suite DIR --out FILE.png [--delay MS]
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-"$root/build/dev"}
+
+shots='
+qdeck-main      tests/qdeck/controller/qdeck_shot
+'
+
+build="$root/build/release"
+if [ "${1:-}" = "-B" ]; then
+  [ $# -ge 2 ] || { echo "screenshot: -B needs a folder" >&2; exit 2; }
+  build=$2
+  shift 2
+elif [ $# -ge 1 ] && [ -d "$1" ]; then
+  build=$1  # the folder alone, as before
+  shift
+fi
 case $build in /*) ;; *) build="$root/$build" ;; esac
-shot="$build/tests/qdeck/controller/qdeck_shot"
-suite="$build/suite"
-[ -x "$shot" ] || { echo "screenshot: build qdeck_shot first (cmake --build $build --target qdeck_shot)" >&2; exit 1; }
 command -v xvfb-run >/dev/null || { echo "screenshot: xvfb-run is not installed" >&2; exit 1; }
+
+# The lines of the table that were asked for.
+wanted=$(printf '%s\n' "$shots" | while read -r name program args; do
+  [ -n "$name" ] || continue
+  if [ $# -eq 0 ]; then echo "$name $program $args"; continue; fi
+  for w in "$@"; do [ "$w" = "$name" ] && echo "$name $program $args"; done
+done)
+[ -n "$wanted" ] || { echo "screenshot: no such shot: $*" >&2; exit 2; }
+
+if [ -f "$build/CMakeCache.txt" ]; then
+  targets=$(printf '%s\n' "$wanted" | while read -r name program args; do basename "$program"; done | sort -u)
+  # shellcheck disable=SC2086
+  cmake --build "$build" -j 6 --target $targets >/dev/null
+fi
 
 # A suite and runtime folder of its own, so a running Controller is not disturbed.
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -m 700 "$work/run"
 mkdir -p "$root/docs"
-env XDG_RUNTIME_DIR="$work/run" QUILLARET_SUITE="screenshot-$$" QUILLARET_HELP_LOG="$work/help.log" \
-  xvfb-run -a -s "-screen 0 1280x800x24" \
-  "$shot" --suite "$suite" --out "$root/docs/qdeck-main.png" --delay 800
-echo "saved $root/docs/qdeck-main.png"
+status=0
+printf '%s\n' "$wanted" | {
+  while read -r name program args; do
+    exe="$build/$program"
+    out="$root/docs/$name.png"
+    if [ ! -x "$exe" ]; then
+      echo "screenshot: $exe is missing (cmake --build $build --target $(basename "$program"))" >&2
+      status=1
+      continue
+    fi
+    # shellcheck disable=SC2086
+    if env XDG_RUNTIME_DIR="$work/run" QUILLARET_SUITE="screenshot-$$-$name" QUILLARET_HELP_LOG="$work/help.log" \
+        xvfb-run -a -s "-screen 0 1280x800x24" \
+        "$exe" --suite "$build/suite" --out "$out" --delay 800 $args </dev/null; then
+      echo "saved $out"
+    else
+      echo "screenshot: $name failed" >&2
+      status=1
+    fi
+  done
+  exit $status
+}

@@ -55,9 +55,9 @@ const std::vector<std::string>& Words() {
 }
 
 void StartCzech() {
-  SetSortMessageSink([](const SortMessage& m) {
+  msg::SetMessageSink([](const msg::Message& m) {
     std::fprintf(stderr, "%s\n", m.Text.c_str());
-    return TModalResult::OK;
+    return msg::TModalResult::OK;
   });
   lexpool_access::SetTextCodePage(1250);
   lexpool_access::SetTextLanguage(9);

@@ -7,7 +7,7 @@
 
 #include "qdeck/sortorders/CharTables.h"
 #include "qdeck/sortorders/LexpoolAccess.h"
-#include "qdeck/sortorders/SortMessages.h"
+#include "qdeck/messages/Message.h"
 #include "qdeck/sortorders/SortOrders.h"
 
 namespace quill::qdeck::fuzz {
@@ -16,7 +16,7 @@ void StartTables(uint16_t code_page) {
   static bool started = false;
   if (!started) {
     setenv("QUILLARET_SUITE", ("qdeck-fuzz-" + std::to_string(getpid())).c_str(), 1);
-    SetSortMessageSink([](const SortMessage&) { return TModalResult::OK; });
+    msg::SetMessageSink([](const msg::Message&) { return msg::TModalResult::OK; });
     started = true;
   }
   lexpool_access::SetTextCodePage(code_page);

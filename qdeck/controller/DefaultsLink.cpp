@@ -1,6 +1,6 @@
 #include "qdeck/controller/DefaultsLink.h"
 
-#include "qdeck/defaults/ConnectPeers.h"
+#include "qdeck/controller/ConnectPeers.h"
 #include "qdeck/defaults/DefaultsFile.h"
 #include "qdeck/defaults/ReadDefaults.h"
 

@@ -30,6 +30,8 @@ bool StoreAllFilesOfDirectory(const std::string&) {
   return false;
 }
 
+void ChooseTextsSetDirectory(const std::string&) { Heard("ChooseTextsSetDirectory"); }
+
 void ShowCurrentSettingsDialog() { Heard("ShowCurrentSettingsDialog"); }
 
 void ShowAboutBox() { Heard("ShowAboutBox"); }

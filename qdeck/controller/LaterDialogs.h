@@ -33,6 +33,9 @@ bool ShowChooseTexts();
 // Stores every file of a folder that matches the dialog's file
 // specifications into the text collection; true when it did.
 bool StoreAllFilesOfDirectory(const std::string& folder);
+// Makes a folder the one the dialog's tree shows (the settings notebook's
+// text folder); nothing while the dialog does not exist.
+void ChooseTextsSetDirectory(const std::string& folder);
 
 // The Current Settings view, modal.
 void ShowCurrentSettingsDialog();

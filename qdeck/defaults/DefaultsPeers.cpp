@@ -14,7 +14,7 @@ const DefaultsPeers& Peers() { return g_peers; }
 
 bool PeersConnected() {
   const DefaultsPeers& p = g_peers;
-  return p.ShowMessage && p.ShowNotANumber && p.TextToIntPair && p.IntPairToText && p.TextToSortColumns &&
+  return p.ShowNotANumber && p.TextToIntPair && p.IntPairToText && p.TextToSortColumns &&
          p.SortColumnsToText && p.MakeSurePathExists && p.IsOnNetworkDrive && p.LanguageName &&
          p.SetLanguageAndCodePage;
 }

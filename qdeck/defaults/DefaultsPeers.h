@@ -1,9 +1,10 @@
 // What the reading and the saving of the defaults file call in other units
-// of the Controller: its message dialog, the number-pair and sort-column
-// texts, the folder maker and the network test of its support units, and
-// the language table and the code-page reconciliation of its sort orders.
-// ConnectDefaultsPeers (ConnectPeers.h) connects the Controller's own; a
-// test may replace one.
+// of the Controller: the number-pair and sort-column texts, the folder maker
+// and the network test of its support units, and the language table and the
+// code-page reconciliation of its sort orders. ConnectDefaultsPeers
+// (qdeck/controller/ConnectPeers.h) connects the Controller's own; a test
+// may replace one. Messages go through the units' message sink
+// (qdeck/messages/Message.h).
 #pragma once
 
 #include <cstdint>
@@ -12,20 +13,7 @@
 
 namespace quill::qdeck {
 
-// The values of the message dialog's types and buttons.
-enum class DefaultsMsgType : uint8_t { Warning, Error, Information, Confirmation };
-enum DefaultsMsgButton : uint8_t { kBtnOK = 1, kBtnCancel = 2, kBtnYes = 4, kBtnNo = 8, kBtnHelp = 16 };
-
-struct DefaultsMessage {
-  DefaultsMsgType Type;
-  std::string Text;
-  uint8_t Buttons;
-  int16_t HelpContext;
-};
-
 struct DefaultsPeers {
-  // Shows one message dialog and waits for it.
-  std::function<void(const DefaultsMessage&)> ShowMessage;
   // Text + " isn't a valid number".
   std::function<void(const std::string&)> ShowNotANumber;
   // Two numbers around a comma (first in the low word); False after its own

@@ -13,6 +13,7 @@
 #include "qdeck/defaults/DefaultsPeers.h"
 #include "qdeck/defaults/DefaultsStrings.h"
 #include "qdeck/defaults/ValueForms.h"
+#include "qdeck/messages/Message.h"
 
 namespace quill::qdeck {
 
@@ -43,7 +44,7 @@ void SetDefaultDir9() { SETDEFAULTDIR(9, FolderPart(DefaultsFileName).c_str()); 
 std::optional<profile::ProfileFile> OpenDefaults(const std::string& path) {
   std::string error;
   auto file = profile::ProfileFile::Open(path, &error);
-  if (!file) Peers().ShowMessage({DefaultsMsgType::Error, "Failed to read\r" + path, kBtnOK | kBtnHelp, 401});
+  if (!file) msg::ShowMessage({msg::TMsgDlgType::Error, "Failed to read\r" + path, msg::mbOK | msg::mbHelp, 401});
   return file;
 }
 
@@ -295,7 +296,7 @@ void ReadDefaults() {
   if (!DefaultsNamesLoaded()) throw std::logic_error("ReadDefaults: the Controller's string table lacks the defaults file's names");
   SetDefaultDir9();
   if (!FileExists(DefaultsFileName)) {
-    Peers().ShowMessage({DefaultsMsgType::Warning, "Can't find defaults file " + DefaultsFileName, kBtnOK, 0});
+    msg::ShowMessage({msg::TMsgDlgType::Warning, "Can't find defaults file " + DefaultsFileName, msg::mbOK, 0});
     ReadColours(nullptr);
     return;
   }
@@ -320,11 +321,11 @@ void ReadDefaults() {
       personal_file = OpenDefaults(DefaultsFileName);
       if (personal_file) file = &*personal_file;
     } else {
-      Peers().ShowMessage({DefaultsMsgType::Information,
+      msg::ShowMessage({msg::TMsgDlgType::Information,
                            "Choose Adjust Settings menu option, set Directories etc.\r"
                            "and enable Save to store settings for future use, in\r" +
                                DefaultsFileName,
-                           kBtnOK | kBtnHelp, 476});
+                           msg::mbOK | msg::mbHelp, 476});
     }
   }
 

@@ -12,6 +12,7 @@
 #include "qdeck/defaults/DefaultsPeers.h"
 #include "qdeck/defaults/DefaultsStrings.h"
 #include "qdeck/defaults/ValueForms.h"
+#include "qdeck/messages/Message.h"
 
 namespace quill::qdeck {
 
@@ -34,9 +35,9 @@ class Writer {
   void Put(uint16_t key_id, const std::string& value) { PutNamed(DefaultsName(key_id), value); }
   void PutNamed(const std::string& key, const std::string& value) {
     if (file_.SetString(section_, key, value)) return;
-    Peers().ShowMessage({DefaultsMsgType::Warning,
+    msg::ShowMessage({msg::TMsgDlgType::Warning,
                          "\"" + key + "\" of [" + section_ + "] not saved: its value holds a line break or is too long",
-                         kBtnOK, 0});
+                         msg::mbOK, 0});
   }
   void Put(uint16_t key_id, bool value) { Put(key_id, std::string(YesNo(value))); }
   void Put(uint16_t key_id, const char* value) { Put(key_id, Text(value)); }
@@ -185,7 +186,7 @@ SaveDefaultsResult SaveDefaults() {
   WriteAll(writer);
   if (!file->Save(&error)) return {SaveDefaultsResult::kFailed, "Unable to write to " + path};
 
-  Peers().ShowMessage({DefaultsMsgType::Information, "Defaults saved in " + path, kBtnOK, 0});
+  msg::ShowMessage({msg::TMsgDlgType::Information, "Defaults saved in " + path, msg::mbOK, 0});
   return {};
 }
 

@@ -45,7 +45,7 @@ void ForEachLine(TTextLineReader& reader, const std::string& name, Body body) {
     auto r = reader.Next(line);
     if (r == TTextLineReader::Result::End) return;
     if (r == TTextLineReader::Result::Error) {
-      if (!reported) ShowSortMessage(FailedToReadMessage(name));
+      if (!reported) msg::ShowMessage(FailedToReadMessage(name));
       reported = true;
       continue;
     }
@@ -69,7 +69,7 @@ int32_t ReadLemmaLines(TTextLineReader& reader, const std::string& name, TLemmaS
     std::string head = TrimCut(line.substr(0, arrow), kLemmaPartCap);
     TPcharList* forms = list.AddHeadword(Keys(head, table).c_str());
     if (!forms) {
-      ShowSortMessage(NotEnoughMemoryMessage());
+      msg::ShowMessage(NotEnoughMemoryMessage());
       return false;
     }
     std::string rest = line.substr(arrow + 4);
@@ -79,7 +79,7 @@ int32_t ReadLemmaLines(TTextLineReader& reader, const std::string& name, TLemmaS
       std::string part = TrimCut(rest.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos),
                                  kLemmaPartCap);
       if (!part.empty() && forms->AddCopy(Keys(part, table).c_str()) < 0) {
-        ShowSortMessage(NotEnoughMemoryMessage());
+        msg::ShowMessage(NotEnoughMemoryMessage());
         return false;
       }
       if (comma == std::string::npos) break;
@@ -105,7 +105,7 @@ int32_t ReadMatchLines(TTextLineReader& reader, const std::string& name, TMatchS
       if (item.empty()) continue;
       if (item.size() > kMatchItemCap) item.resize(kMatchItemCap);
       if (list.AddSorted(Keys(item, table).c_str()) == TMatchStringList::AddResult::NoMemory) {
-        ShowSortMessage(NotEnoughMemoryMessage());
+        msg::ShowMessage(NotEnoughMemoryMessage());
         return false;
       }
     }
@@ -119,7 +119,7 @@ int32_t LoadLemmaFile(const std::string& file_name, TLemmaStringList*& list, uin
   list = TLemmaStringList::Create(arena);
   NoOperation();
   if (!list) {
-    ShowSortMessage(NotEnoughMemoryMessage());
+    msg::ShowMessage(NotEnoughMemoryMessage());
     return 0;
   }
   TTextFile file(file_name);
@@ -131,7 +131,7 @@ int32_t LoadMatchListFile(const std::string& file_name, TMatchStringList*& list,
   if (list) list->Free();
   list = TMatchStringList::Create(arena);
   if (!list) {
-    ShowSortMessage(NotEnoughMemoryMessage());
+    msg::ShowMessage(NotEnoughMemoryMessage());
     return 0;
   }
   TTextFile file(file_name);

@@ -166,7 +166,7 @@ bool CollationHas(const uint8_t* collation, uint8_t ch) {
 bool LoadLine(uint8_t language, uint8_t family) {
   const char* name = LanguageName(language);
   if (!FileExists(LangInfoPath)) {
-    ShowSortMessage(CouldntFindMessage(LangInfoPath));
+    msg::ShowMessage(CouldntFindMessage(LangInfoPath));
     return false;
   }
   std::string line;
@@ -185,12 +185,12 @@ bool LoadLine(uint8_t language, uint8_t family) {
     }
   }
   if (!found) {
-    ShowSortMessage(LanguageInfoNotFoundMessage(language));
+    msg::ShowMessage(LanguageInfoNotFoundMessage(language));
     return false;
   }
   TLangLine parsed;
   if (!ParseLangInfoLine(line, family, CollationStrings[family], LangInfoCodePage, parsed)) {
-    ShowSortMessage(WrongFormatMessage());
+    msg::ShowMessage(WrongFormatMessage());
     return false;
   }
   CommitLangLine(parsed);
@@ -459,7 +459,7 @@ bool SetLanguageAndCodePage(uint8_t& family, uint8_t& language, uint16_t& code_p
     family = LanguageToFamily(language);
     code_page = FamilyToCodePage(family);
     ls::SetTextCodePage(code_page);
-    ShowSortMessage(CodepageResetMessage(language, code_page));
+    msg::ShowMessage(CodepageResetMessage(language, code_page));
   } else if (ls::TextLanguage() == language && ls::TextCodePage() == code_page &&
              g_applied_language == language && g_applied_code_page == code_page) {
     return false;

@@ -312,16 +312,17 @@ bool DialogHookActive() { return TheHook().in_process || FileScriptSet(); }
 
 const std::vector<DialogRecord>& RecordedDialogs() { return TheHook().records; }
 
-namespace detail {
-
-TModalResult DefaultResult(uint8_t buttons) {
-  if (buttons & mbOK) return TModalResult::OK;
-  if (buttons & mbYes) return TModalResult::Yes;
-  if (buttons & mbCancel) return TModalResult::Cancel;
-  if (buttons & mbNo) return TModalResult::No;
-  if (buttons & mbAbort) return TModalResult::Abort;
-  return TModalResult::OK;
+DialogKind KindOf(TMsgDlgType type) {
+  switch (type) {
+    case TMsgDlgType::Warning: return DialogKind::Warning;
+    case TMsgDlgType::Error: return DialogKind::Error;
+    case TMsgDlgType::Information: return DialogKind::Information;
+    case TMsgDlgType::Confirmation: return DialogKind::Confirmation;
+  }
+  return DialogKind::Information;
 }
+
+namespace detail {
 
 std::string EscapeForLog(std::string_view text) {
   std::string out;
@@ -427,7 +428,7 @@ TModalResult RunDialog(QDialog& dialog, DialogRecord record, std::optional<TModa
 TModalResult MessageDlg(std::string_view text, TMsgDlgType type, uint8_t buttons, int16_t help_context) {
   if (text.size() > kMaxMessageLength) text = text.substr(0, kMaxMessageLength);
   DialogRecord record;
-  record.kind = static_cast<DialogKind>(type);
+  record.kind = KindOf(type);
   record.text = std::string(text);
   record.buttons = buttons;
   record.help_context = help_context;
@@ -435,5 +436,11 @@ TModalResult MessageDlg(std::string_view text, TMsgDlgType type, uint8_t buttons
   TStdMessageDialog dialog(text, type, buttons, help_context);
   return detail::RunDialog(dialog, std::move(record));
 }
+
+TModalResult MessageDialogSink(const Message& message) {
+  return MessageDlg(message.Text, message.Type, message.Buttons, message.HelpContext);
+}
+
+void UseMessageDialogSink() { SetMessageSink(MessageDialogSink); }
 
 }  // namespace quill::qdeck::msg

@@ -1,6 +1,11 @@
 // The Controller's standard message dialog: a text, a type, a set of buttons
 // and a help context. Help opens the help file at the context and leaves the
-// dialog open.
+// dialog open. It implements the units' message sink (qdeck/messages/Message.h).
+//
+// This unit and its test hook form a library of their own
+// (quill_message_dialog) that links no LEXPOOL, so the installer shows its
+// message boxes through the same dialog and is scripted and recorded by the
+// same hook as the Controller.
 //
 // Test hook: while a script is active (ScriptDialogAnswers in this process,
 // or the file named by QUILLARET_DIALOG_SCRIPT), every message dialog of the
@@ -39,23 +44,14 @@
 
 #include <QString>
 
+#include "qdeck/messages/Message.h"
+
 class QDialog;
 
 namespace quill::qdeck::msg {
 
-enum class TMsgDlgType : uint8_t { Warning, Error, Information, Confirmation };
-
-// Button sets, as bits.
-enum TMsgDlgButton : uint8_t { mbOK = 1, mbCancel = 2, mbYes = 4, mbNo = 8, mbHelp = 16, mbAbort = 32 };
-
-// The button that closed the dialog.
-enum class TModalResult : uint8_t { OK, Cancel, Yes, No, Abort };
-
 inline constexpr const char* kDialogScriptVariable = "QUILLARET_DIALOG_SCRIPT";
 inline constexpr const char* kDialogLogVariable = "QUILLARET_DIALOG_LOG";
-
-// Message texts are length-prefixed texts: a longer one is cut at 255.
-inline constexpr std::size_t kMaxMessageLength = 255;
 
 // Shows the dialog modally (through the Qt adapter's modal stack) and
 // answers the button pressed. The dialog (objectName "MessageDlg") holds
@@ -65,6 +61,11 @@ inline constexpr std::size_t kMaxMessageLength = 255;
 // QApplication and without a script the text goes to stderr and the answer
 // is the default button.
 TModalResult MessageDlg(std::string_view text, TMsgDlgType type, uint8_t buttons, int16_t help_context);
+
+// The message sink of the Controller: shows the message with MessageDlg.
+TModalResult MessageDialogSink(const Message& message);
+// Installs MessageDialogSink as the units' sink.
+void UseMessageDialogSink();
 
 // The help file the dialogs open ("qdeck.hlp" until set).
 void SetHelpFile(std::string help_file);
@@ -87,6 +88,7 @@ std::string FromWidgetText(const QString& text);
 
 // Open: the open dialog (TMyOpenDialog); its text is its title.
 enum class DialogKind : uint8_t { Warning, Error, Information, Confirmation, List, Open };
+DialogKind KindOf(TMsgDlgType type);
 
 struct DialogRecord {
   DialogKind kind = DialogKind::Information;
@@ -117,7 +119,7 @@ TModalResult RunDialog(QDialog& dialog, DialogRecord record, std::optional<TModa
 TModalResult AnswerWithoutWidgets(DialogRecord record);
 constexpr int ResultCode(TModalResult r) { return 100 + static_cast<int>(r); }
 // Default button of a set: the first of OK, Yes, Cancel, No, Abort that it holds.
-TModalResult DefaultResult(uint8_t buttons);
+inline TModalResult DefaultResult(uint8_t buttons) { return msg::DefaultResult(buttons); }
 std::string EscapeForLog(std::string_view text);
 }  // namespace detail
 

@@ -53,9 +53,6 @@ void InstallHeapErrorHandler();
 int HeapErrorCount();
 int HeapErrorReports();
 
-// Makes the sort orders' messages show in the Controller's message dialog.
-void InstallSortMessageSink();
-
 // The free memory in bytes (the system's available physical memory, saturated
 // at 32 bits).
 uint32_t GetFreeMemory();

@@ -1,7 +1,6 @@
-// The tool registry exports that these units read (GETDEFAULTDIR,
-// GETTOOLEXTENSION, GETKWDBEXTENSION), looked up in liblexpool.so when the
-// program starts using them. A library without them answers the registry's
-// fallbacks: " " for a directory, an empty extension.
+// The tool registry texts that these units read (GETDEFAULTDIR,
+// GETTOOLEXTENSION, GETKWDBEXTENSION) as strings. A null text answers the
+// registry's fallbacks: " " for a directory, an empty extension.
 #pragma once
 
 #include <cstdint>

@@ -199,7 +199,7 @@ void InitSharedUI() {
   UseControllerStrings();
   LoadColumnNames();
   InstallHeapErrorHandler();
-  InstallSortMessageSink();
+  msg::UseMessageDialogSink();
   OwnMainWnd = 0;
   LastSenderWnd = 0;
   LastSenderToolId = 3;

@@ -57,8 +57,8 @@ bool MakeSurePathExists(std::string_view path);
 inline constexpr std::size_t kMaxPathLength = 80;
 
 // The unit start-up: the Controller's string table, the column names, the
-// heap's error function, the sort orders' messages shown in the message
-// dialog, and the protocol state.
+// heap's error function, the message dialog as the units' message sink,
+// and the protocol state.
 void InitSharedUI();
 
 }  // namespace quill::qdeck

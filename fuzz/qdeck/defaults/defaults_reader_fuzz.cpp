@@ -14,12 +14,12 @@
 #include "lexpool.h"
 #include "platform/dosfs/DosFs.h"
 #include "platform/resources/StringTable.h"
-#include "qdeck/defaults/ConnectPeers.h"
+#include "qdeck/controller/ConnectPeers.h"
 #include "qdeck/defaults/DefaultsFile.h"
 #include "qdeck/defaults/DefaultsPeers.h"
 #include "qdeck/defaults/DefaultsStrings.h"
 #include "qdeck/defaults/ReadDefaults.h"
-#include "qdeck/sortorders/SortMessages.h"
+#include "qdeck/messages/Message.h"
 #include "qdeck/support/MessageDialog.h"
 #include "qdeck/support/SharedUI.h"
 
@@ -58,7 +58,7 @@ void Start() {
   resources::SetProgramModule(resources::RegisterStringTable("qdeck-fuzz", entries));
   LoadColumnNames();
   ConnectDefaultsPeers();
-  SetSortMessageSink([](const SortMessage&) { return TModalResult::OK; });
+  msg::SetMessageSink([](const msg::Message&) { return msg::TModalResult::OK; });
 }
 
 }  // namespace

@@ -11,12 +11,13 @@
 #include "lexpool/settings/SettingsTestEnv.h"
 #include "platform/dosfs/DosFs.h"
 #include "platform/resources/StringTable.h"
+#include "qdeck/controller/ConnectPeers.h"
 #include "qdeck/defaults/DefaultsFile.h"
+#include "qdeck/defaults/DefaultsPeers.h"
 #include "qdeck/defaults/DefaultsStrings.h"
 #include "qdeck/sortorders/CharTables.h"
 #include "qdeck/sortorders/Languages.h"
 #include "qdeck/sortorders/SortOrders.h"
-#include "qdeck/defaults/ConnectPeers.h"
 #include "qdeck/support/MessageDialog.h"
 #include "qdeck/support/Messages.h"
 #include "qdeck/support/SharedUI.h"
@@ -24,8 +25,6 @@
 namespace quill::qdeck::test {
 
 namespace fs = std::filesystem;
-
-void ShowSortMessagesInDialogs();
 
 namespace {
 
@@ -49,14 +48,27 @@ resources::ModuleHandle TestStrings() {
 }
 
 // The Controller's own units; the network test asks about the program
-// path of the case, and the sort orders show their messages in the
-// Controller's message dialog, as at start-up.
+// path of the case, and the units' messages show in the Controller's
+// message dialog, as at start-up.
 void ConnectPeers() {
   ConnectDefaultsPeers();
   DefaultsPeers p = Peers();
   p.IsOnNetworkDrive = [] { return IsOnNetworkDrive(g_program); };
   SetDefaultsPeers(std::move(p));
-  ShowSortMessagesInDialogs();
+  msg::UseMessageDialogSink();
+}
+
+msg::TMsgDlgType TypeOf(msg::DialogKind kind) {
+  switch (kind) {
+    case msg::DialogKind::Warning: return msg::TMsgDlgType::Warning;
+    case msg::DialogKind::Error: return msg::TMsgDlgType::Error;
+    case msg::DialogKind::Information: return msg::TMsgDlgType::Information;
+    case msg::DialogKind::Confirmation: return msg::TMsgDlgType::Confirmation;
+    case msg::DialogKind::List:
+    case msg::DialogKind::Open: break;
+  }
+  ADD_FAILURE() << "the defaults file showed a dialog that is no message";
+  return msg::TMsgDlgType::Information;
 }
 
 }  // namespace
@@ -64,7 +76,7 @@ void ConnectPeers() {
 std::vector<Shown> Messages() {
   std::vector<Shown> out;
   for (const msg::DialogRecord& r : msg::RecordedDialogs())
-    out.push_back({DefaultsMsgType(uint8_t(r.kind)), r.text, r.buttons, r.help_context});
+    out.push_back({TypeOf(r.kind), r.text, r.buttons, r.help_context});
   return out;
 }
 std::vector<std::string> MessageTexts() {

@@ -10,11 +10,12 @@
 #include <vector>
 
 #include "qdeck/defaults/DefaultsPeers.h"
+#include "qdeck/messages/Message.h"
 
 namespace quill::qdeck::test {
 
 struct Shown {
-  DefaultsMsgType type;
+  msg::TMsgDlgType type;
   std::string text;
   uint8_t buttons;
   int16_t help;

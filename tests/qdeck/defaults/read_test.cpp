@@ -43,8 +43,8 @@ TEST_F(ReadTest, MissingFileWarnsOnceAndKeepsTheStartValues) {
   ReadDefaults();
   ASSERT_EQ(Messages().size(), 1u);
   EXPECT_EQ(Messages()[0].text, "Can't find defaults file C:\\QUILL\\QDECK.INI");
-  EXPECT_EQ(Messages()[0].type, DefaultsMsgType::Warning);
-  EXPECT_EQ(Messages()[0].buttons, kBtnOK);
+  EXPECT_EQ(Messages()[0].type, msg::TMsgDlgType::Warning);
+  EXPECT_EQ(Messages()[0].buttons, msg::mbOK);
   EXPECT_EQ(Messages()[0].help, 0);
   EXPECT_EQ(Str(GETDEFAULTDIR(9)), "C:\\QUILL");
   EXPECT_EQ(std::memcmp(&before, GETTEXTSETTINGS(), sizeof before), 0);
@@ -363,8 +363,8 @@ TEST_F(ReadTest, NetworkWithoutPersonalFileReadsTheProgramFolderFile) {
   EXPECT_EQ(Messages()[0].text,
             "Choose Adjust Settings menu option, set Directories etc.\rand enable Save to store settings for future "
             "use, in\rN:\\qdeck.ini");
-  EXPECT_EQ(Messages()[0].type, DefaultsMsgType::Information);
-  EXPECT_EQ(Messages()[0].buttons, kBtnOK | kBtnHelp);
+  EXPECT_EQ(Messages()[0].type, msg::TMsgDlgType::Information);
+  EXPECT_EQ(Messages()[0].buttons, msg::mbOK | msg::mbHelp);
   EXPECT_EQ(Messages()[0].help, 476);
 }
 
@@ -394,8 +394,8 @@ TEST_F(ReadTest, NotANumberIsAWarningWithHelp) {
   EXPECT_EQ(m[0].text, "x1 isn't a valid number");
   EXPECT_EQ(m[1].text, "1,y isn't two valid numbers separated by a comma");
   for (const Shown& s : m) {
-    EXPECT_EQ(s.type, DefaultsMsgType::Warning);
-    EXPECT_EQ(s.buttons, kBtnOK | kBtnHelp);
+    EXPECT_EQ(s.type, msg::TMsgDlgType::Warning);
+    EXPECT_EQ(s.buttons, msg::mbOK | msg::mbHelp);
     EXPECT_EQ(s.help, 381);
   }
 }

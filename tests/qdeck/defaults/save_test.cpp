@@ -60,8 +60,8 @@ TEST_F(SaveTest, NewFileHasEveryKeyInOrderAndNoBackup) {
   auto m = Messages();
   ASSERT_EQ(m.size(), 2u);
   EXPECT_EQ(m[1].text, "Defaults saved in C:\\QUILL\\QDECK.INI");
-  EXPECT_EQ(m[1].type, DefaultsMsgType::Information);
-  EXPECT_EQ(m[1].buttons, kBtnOK);
+  EXPECT_EQ(m[1].type, msg::TMsgDlgType::Information);
+  EXPECT_EQ(m[1].buttons, msg::mbOK);
   EXPECT_EQ(m[1].help, 0);
   // Unset files and folders as one blank; the colours with their background.
   EXPECT_EQ(RawValue(bytes, "STOP LISTS", "Tallyrex"), " ");

@@ -59,16 +59,16 @@ class TempDir {
 class RecordingSink {
  public:
   RecordingSink() {
-    old_ = SetSortMessageSink([this](const SortMessage& m) {
+    old_ = msg::SetMessageSink([this](const msg::Message& m) {
       messages.push_back(m);
-      return TModalResult::OK;
+      return msg::TModalResult::OK;
     });
   }
-  ~RecordingSink() { SetSortMessageSink(old_); }
-  std::vector<SortMessage> messages;
+  ~RecordingSink() { msg::SetMessageSink(old_); }
+  std::vector<msg::Message> messages;
 
  private:
-  SortMessageSink old_;
+  msg::MessageSink old_;
 };
 
 // A suite of this test program's own, named before the library attaches.

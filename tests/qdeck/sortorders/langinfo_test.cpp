@@ -55,8 +55,8 @@ TEST_F(LangInfo, NameMustStandInTheFirstFiveCharactersAndEndThere) {
   EXPECT_FALSE(Load(file, 41));  // "Other 1" is no prefix of "Other 12"
   ASSERT_EQ(sink.messages.size(), 1u);
   EXPECT_EQ(sink.messages[0].Text, "Other 1 info. not found in\r" + LangInfoPath);
-  EXPECT_EQ(sink.messages[0].Type, TMsgDlgType::Error);
-  EXPECT_EQ(sink.messages[0].Buttons, mbOK | mbHelp);
+  EXPECT_EQ(sink.messages[0].Type, msg::TMsgDlgType::Error);
+  EXPECT_EQ(sink.messages[0].Buttons, msg::mbOK | msg::mbHelp);
   EXPECT_EQ(sink.messages[0].HelpContext, 491);
 
   EXPECT_FALSE(Load("[Russian 1251] R\r\nnotes: English A B\r\n"));
@@ -70,7 +70,7 @@ TEST_F(LangInfo, MissingFile) {
   EXPECT_EQ(family, 0);
   ASSERT_EQ(sink.messages.size(), 1u);
   EXPECT_EQ(sink.messages[0].Text, "Couldn't find\r" + LangInfoPath);
-  EXPECT_EQ(sink.messages[0].Buttons, mbOK | mbCancel | mbHelp);
+  EXPECT_EQ(sink.messages[0].Buttons, msg::mbOK | msg::mbCancel | msg::mbHelp);
   EXPECT_EQ(sink.messages[0].HelpContext, 465);
   // A folder of that name is no file either.
   std::filesystem::create_directory(dir.path() / "none.txt");

@@ -124,8 +124,8 @@ TEST_F(ListFiles, LastingReadErrorIsReportedOnce) {
   EXPECT_EQ(ReadLemmaLines(lemma_reader, "T:\\LEMMA.TXT", *lemmas, 0), 0);
   ASSERT_EQ(sink.messages.size(), 1u);
   EXPECT_EQ(sink.messages[0].Text, "Failed to read\rT:\\LEMMA.TXT");
-  EXPECT_EQ(sink.messages[0].Type, TMsgDlgType::Error);
-  EXPECT_EQ(sink.messages[0].Buttons, mbOK | mbHelp);
+  EXPECT_EQ(sink.messages[0].Type, msg::TMsgDlgType::Error);
+  EXPECT_EQ(sink.messages[0].Buttons, msg::mbOK | msg::mbHelp);
   EXPECT_EQ(sink.messages[0].HelpContext, 401);
   EXPECT_LE(broken.calls, 3);
   lemmas->Free();

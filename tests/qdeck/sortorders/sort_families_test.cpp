@@ -45,10 +45,10 @@ TEST(SortFamilies, LanguageTableRows) {
 }
 
 TEST(SortFamilies, ResetMessageNames1252ForCodePageZero) {
-  SortMessage m = CodepageResetMessage(12, 0);
+  msg::Message m = CodepageResetMessage(12, 0);
   EXPECT_EQ(m.Text, "Codepage reset to 1252 to suit English");
-  EXPECT_EQ(m.Type, TMsgDlgType::Information);
-  EXPECT_EQ(m.Buttons, mbOK | mbHelp);
+  EXPECT_EQ(m.Type, msg::TMsgDlgType::Information);
+  EXPECT_EQ(m.Buttons, msg::mbOK | msg::mbHelp);
   EXPECT_EQ(m.HelpContext, 471);
 }
 

@@ -2,8 +2,6 @@
 // dialog hook records each message from its parts.
 #include <gmock/gmock.h>
 
-#include <dlfcn.h>
-
 #include <cstring>
 #include <new>
 
@@ -339,11 +337,11 @@ TEST_F(RoutinesTest, InitSharedUISetsTheUnitState) {
   EXPECT_TRUE(LastWorkPath.empty());
   EXPECT_NE(std::get_new_handler(), nullptr);
   std::set_new_handler(nullptr);
-  // The sort orders' messages now come to the message dialog.
+  // The units' messages now come to the message dialog.
   msg::ScriptDialogAnswers({"Cancel"});
-  EXPECT_EQ(ShowSortMessage(CouldntFindMessage("C:\\QT\\LANGINFO.TXT")), TModalResult::Cancel);
+  EXPECT_EQ(msg::ShowMessage(CouldntFindMessage("C:\\QT\\LANGINFO.TXT")), msg::TModalResult::Cancel);
   ExpectOnly({DialogKind::Error, "Couldn't find\rC:\\QT\\LANGINFO.TXT", mbOK | mbCancel | mbHelp, 465});
-  SetSortMessageSink({});
+  msg::SetMessageSink({});
   FreeColumnNames();
 }
 
@@ -382,17 +380,13 @@ TEST_F(RoutinesTest, ConfigureOpenDialogForAKind) {
   EXPECT_TRUE(two.Options & ofAllowMultiSelect);
 }
 
-// The registry exports through the bridge, once the library has them.
+// The registry exports through the bridge.
 TEST_F(RoutinesTest, OpenDialogAndFavouritesReadTheToolRegistry) {
-  auto set_dir = reinterpret_cast<void (*)(uint8_t, const char*)>(dlsym(RTLD_DEFAULT, "SETDEFAULTDIR"));
-  auto set_ext = reinterpret_cast<void (*)(uint8_t, const char*)>(dlsym(RTLD_DEFAULT, "SETTOOLEXTENSION"));
-  auto set_kwdb = reinterpret_cast<void (*)(const char*)>(dlsym(RTLD_DEFAULT, "SETKWDBEXTENSION"));
-  if (!set_dir || !set_ext || !set_kwdb) GTEST_SKIP() << "liblexpool.so without the tool registry";
   EXPECT_EQ(ToolExtension(2), ".KWS");  // the registry's default
-  set_dir(9, "c:\\qt\\");
-  set_dir(1, "d:\\conc");
-  set_ext(1, "XYZW");
-  set_kwdb("KDX");
+  SETDEFAULTDIR(9, "c:\\qt\\");
+  SETDEFAULTDIR(1, "d:\\conc");
+  SETTOOLEXTENSION(1, "XYZW");
+  SETKWDBEXTENSION("KDX");
   EXPECT_EQ(ToolDefaultDir(9), "C:\\QT");
 
   TMyOpenDialog conc;

@@ -1,9 +1,8 @@
-#include "qdeck/defaults/ConnectPeers.h"
+#include "qdeck/controller/ConnectPeers.h"
 
 #include "qdeck/defaults/DefaultsPeers.h"
 #include "qdeck/sortorders/Languages.h"
 #include "qdeck/sortorders/SortOrders.h"
-#include "qdeck/support/MessageDialog.h"
 #include "qdeck/support/Messages.h"
 #include "qdeck/support/SharedUI.h"
 
@@ -11,9 +10,6 @@ namespace quill::qdeck {
 
 void ConnectDefaultsPeers() {
   DefaultsPeers p;
-  p.ShowMessage = [](const DefaultsMessage& m) {
-    msg::MessageDlg(m.Text, static_cast<msg::TMsgDlgType>(m.Type), m.Buttons, m.HelpContext);
-  };
   p.ShowNotANumber = [](const std::string& text) { ShowNotANumber(text); };
   p.TextToIntPair = [](const std::string& s, int32_t& pair) { return TextToIntPair(s, pair); };
   p.IntPairToText = [](int32_t pair) { return IntPairToText(pair); };
