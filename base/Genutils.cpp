@@ -96,11 +96,13 @@ void RemoveBackslash(std::string& s) {
   if (!s.empty() && s.back() == '\\') s.pop_back();
 }
 
-std::string FormatThousands(int32_t n) {
+std::string FormatThousands(int32_t n) { return FormatThousands(int64_t{n}); }
+
+std::string FormatThousands(int64_t n) {
   const std::string sep = sysinfo::ThousandSeparator().substr(0, 1);
-  const int64_t v = n;
-  const std::string digits = std::to_string(v < 0 ? -v : v);
-  std::string out = v < 0 ? "-" : "";
+  const uint64_t magnitude = n < 0 ? uint64_t{0} - static_cast<uint64_t>(n) : static_cast<uint64_t>(n);
+  const std::string digits = std::to_string(magnitude);
+  std::string out = n < 0 ? "-" : "";
   for (std::size_t i = 0; i < digits.size(); ++i) {
     if (i > 0 && (digits.size() - i) % 3 == 0) out += sep;
     out.push_back(digits[i]);
@@ -114,6 +116,41 @@ int32_t TimeOfDayToSeconds(double t) {
   const auto ms = static_cast<int64_t>(std::llround(fraction * 86400000.0));
   const int64_t seconds = ms / 1000;
   return static_cast<int32_t>(seconds > 86399 ? 86399 : seconds);
+}
+
+std::string FormatTimeText(const std::tm& time, std::string_view picture, std::string_view am, std::string_view pm) {
+  const auto two = [](int v) {
+    std::string s = std::to_string(v);
+    return s.size() < 2 ? "0" + s : s;
+  };
+  const int hour = time.tm_hour;
+  const int hour12 = hour % 12 == 0 ? 12 : hour % 12;
+  const std::string_view ampm = hour < 12 ? am : pm;
+  std::string out;
+  for (std::size_t i = 0; i < picture.size();) {
+    const char c = picture[i];
+    if (c == '\'' || c == '"') {
+      const std::size_t end = picture.find(c, i + 1);
+      const std::size_t stop = end == std::string_view::npos ? picture.size() : end;
+      out.append(picture.substr(i + 1, stop - i - 1));
+      i = stop == picture.size() ? stop : stop + 1;
+      continue;
+    }
+    if (c != 'h' && c != 'H' && c != 'm' && c != 's' && c != 't') {
+      out.push_back(c);
+      ++i;
+      continue;
+    }
+    std::size_t run = 1;
+    while (i + run < picture.size() && picture[i + run] == c) ++run;
+    i += run;
+    if (c == 'h') out += run == 1 ? std::to_string(hour12) : two(hour12);
+    else if (c == 'H') out += run == 1 ? std::to_string(hour) : two(hour);
+    else if (c == 'm') out += run == 1 ? std::to_string(time.tm_min) : two(time.tm_min);
+    else if (c == 's') out += run == 1 ? std::to_string(time.tm_sec) : two(time.tm_sec);
+    else out += run == 1 ? ampm.substr(0, 1) : ampm;
+  }
+  return out;
 }
 
 std::string FormatDateText(const std::tm& date, std::string_view picture) {

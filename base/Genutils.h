@@ -68,6 +68,8 @@ int32_t MinLong(int32_t a, int32_t b);
 // n in the number format "#,##0" with Windows' thousands separator (WIN.INI
 // [intl] sThousand, its first character).
 std::string FormatThousands(int32_t n);
+// The same for sums that pass 32 bits.
+std::string FormatThousands(int64_t n);
 
 // Seconds since midnight of the time of day of t (days with the time as
 // fraction); milliseconds are dropped.
@@ -77,6 +79,11 @@ int32_t TimeOfDayToSeconds(double t);
 // (letters in either case); text in single or double quotes and every other
 // character stand as they are.
 std::string FormatDateText(const std::tm& date, std::string_view picture);
+
+// time of day in a Windows time picture: h hh (12-hour), H HH (24-hour),
+// m mm, s ss, t (first letter) and tt of the AM/PM text; text in single or
+// double quotes and every other character stand as they are.
+std::string FormatTimeText(const std::tm& time, std::string_view picture, std::string_view am, std::string_view pm);
 
 // The date of the running program's own file in the Windows short date format
 // (WIN.INI [intl] sShortDate); an empty text when it cannot be read.

@@ -17,9 +17,11 @@
 //   offset 40  Level     uint8_t   sort level in hand while Sort runs, else 0
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <stdexcept>
 #include <type_traits>
@@ -264,19 +266,101 @@ struct TLevelOnExit {
 
 }  // namespace resort_detail
 
-// The iterative quick sort over Lo..Hi with the comparisons of Order.
+namespace resort_detail {
+
+// Ranges smaller than this never count as unbalanced: their quadratic worst
+// case is cheap.
+inline constexpr int32_t kSmallRange = 64;
+
+// How much imbalance one range may inherit before it is finished by the
+// merge sort: 2 floor(log2 n) + 4 for n items, which random input doesn't
+// reach.
+inline int32_t UnbalancedLimit(int32_t n) {
+  int32_t limit = 4;
+  while (n > 1) {
+    n >>= 1;
+    limit += 2;
+  }
+  return limit;
+}
+
+// True when B belongs before A in the order of the sort (strictly, so equal
+// items keep their order).
+template <class Order>
+bool Before(TResortList& list, void* b, void* a, bool ascending, Order& order) {
+  order.SetPivot(list, a);
+  return ascending ? !order.GreaterOrEqualPivot(list, b) : !order.LessOrEqualPivot(list, b);
+}
+
+// A stable bottom-up merge sort of L..R with the comparisons of Order. Each
+// merge of two runs is one step of progress. The list changes only once the
+// sort is complete, so an exception leaves its items as they were.
+template <class Order>
+void MergeSortRange(TResortList& list, int32_t l, int32_t r, bool ascending, Order& order, int32_t& counter,
+                    int32_t hi) {
+  list.Get(l);
+  list.Get(r);
+  const std::size_t m = static_cast<std::size_t>(r - l) + 1;
+  std::unique_ptr<void*[]> a(new void*[m]);
+  std::unique_ptr<void*[]> b(new void*[m]);
+  std::memcpy(a.get(), list.Items + l, sizeof(void*) * m);
+  void** src = a.get();
+  void** dst = b.get();
+  for (std::size_t width = 1; width < m; width *= 2) {
+    for (std::size_t start = 0; start < m; start += 2 * width) {
+      const std::size_t mid = std::min(start + width, m);
+      const std::size_t end = std::min(start + 2 * width, m);
+      if (mid == end) {
+        std::memcpy(dst + start, src + start, sizeof(void*) * (end - start));
+        continue;
+      }
+      ++counter;
+      order.ShowProgress(counter, hi);
+      std::size_t x = start, y = mid, k = start;
+      if (!Before(list, src[mid], src[mid - 1], ascending, order)) {
+        std::memcpy(dst + start, src + start, sizeof(void*) * (end - start));  // already in order
+        continue;
+      }
+      if (Before(list, src[end - 1], src[start], ascending, order)) {  // the right run goes first whole
+        std::memcpy(dst + start, src + mid, sizeof(void*) * (end - mid));
+        std::memcpy(dst + start + (end - mid), src + start, sizeof(void*) * (mid - start));
+        continue;
+      }
+      while (x < mid && y < end) dst[k++] = Before(list, src[y], src[x], ascending, order) ? src[y++] : src[x++];
+      while (x < mid) dst[k++] = src[x++];
+      while (y < end) dst[k++] = src[y++];
+    }
+    std::swap(src, dst);
+  }
+  std::memcpy(list.Items + l, src, sizeof(void*) * m);
+}
+
+}  // namespace resort_detail
+
+// The iterative quick sort over Lo..Hi with the comparisons of Order. Each
+// partition that leaves one side under an eighth of its range adds 1 to the
+// imbalance of both parts, 3 when that side is nearly empty; a range whose
+// imbalance passes the limit is finished by a stable merge sort instead, so
+// ordered input takes n log n steps. Every other range is partitioned as
+// always.
 template <class Order>
 void QuickSortWith(TResortList& list, int32_t lo, int32_t hi, bool ascending, Order& order) {
   if (lo >= hi) return;
   resort_detail::TSortedOnExit sorted_on_exit{list};
   resort_detail::TSortStack stack;
+  const int32_t limit = resort_detail::UnbalancedLimit(hi - lo + 1);
   int32_t counter = 0;
   int32_t l = lo;
   int32_t r = hi;
+  int32_t unbalanced = 0;  // unbalanced partitions above the range L..R
   stack.Push(l);
   stack.Push(r);
+  stack.Push(0);
   do {
-    if (r > l) {
+    if (r > l && unbalanced > limit) {
+      resort_detail::MergeSortRange(list, l, r, ascending, order, counter, hi);
+      r = l;
+    } else if (r > l) {
       ++counter;
       order.ShowProgress(counter, hi);
       order.SetPivot(list, list.Get(r));
@@ -298,16 +382,22 @@ void QuickSortWith(TResortList& list, int32_t lo, int32_t hi, bool ascending, Or
       } while (j > i);
       list.Exchange(i, j);
       list.Move(r, i);
+      const int32_t size = r - l + 1;
+      const int32_t smaller = std::min(i - l, r - i);
+      if (size >= resort_detail::kSmallRange && smaller < size / 8) unbalanced += smaller < size / 64 ? 3 : 1;
       if (i - l > r - i) {
         stack.Push(l);
         stack.Push(i - 1);
+        stack.Push(unbalanced);
         l = i + 1;
       } else {
         stack.Push(i + 1);
         stack.Push(r);
+        stack.Push(unbalanced);
         r = i - 1;
       }
     } else {
+      unbalanced = stack.Pop();
       r = stack.Pop();
       l = stack.Pop();
     }

@@ -111,18 +111,51 @@ function(quill_add_test)
     PROPERTIES TIMEOUT 300)
 endfunction()
 
-# quill_add_fuzzer(NAME name SOURCES ... LIBS ...): a libFuzzer target, also
-# run briefly by ctest in the fuzz build.
-function(quill_add_fuzzer)
-  cmake_parse_arguments(F "" "NAME;SECONDS" "SOURCES;LIBS" ${ARGN})
+# One fuzz target per *_fuzz.cpp of the current folder, named after the
+# folder and the file like the tests (fuzz/qdeck/lemma_file_fuzz.cpp gives
+# qdeck_lemma_file_fuzz); its seed inputs lie in corpus/<target>/ beside it.
+# In the fuzz build (QUILL_FUZZ, clang) a target is a libFuzzer program that
+# ctest runs for SECONDS (default 60), starting from the seeds; in every other
+# build it is a replay program (fuzz/support/FuzzReplay.cpp) that ctest runs
+# over the seeds as <target>_replay.
+function(quill_add_fuzzers_per_file)
+  cmake_parse_arguments(F "" "SECONDS" "LIBS;EXTRA_SOURCES" ${ARGN})
   if(NOT F_SECONDS)
     set(F_SECONDS 60)
   endif()
-  add_executable(${F_NAME} ${F_SOURCES})
-  target_link_libraries(${F_NAME} PRIVATE ${F_LIBS})
-  target_link_options(${F_NAME} PRIVATE -fsanitize=fuzzer)
-  target_include_directories(${F_NAME} PRIVATE ${PROJECT_SOURCE_DIR})
-  add_test(NAME ${F_NAME} COMMAND ${F_NAME} -max_total_time=${F_SECONDS} -print_final_stats=1)
+  file(GLOB files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_fuzz.cpp)
+  file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/fuzz ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REPLACE "/" "_" prefix "${rel}")
+  foreach(f IN LISTS files)
+    get_filename_component(stem ${f} NAME_WE)
+    set(name ${prefix}_${stem})
+    set(corpus ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${name})
+    file(GLOB seeds CONFIGURE_DEPENDS ${corpus}/*)
+    if(NOT seeds)
+      message(FATAL_ERROR "fuzz target ${name}: no seed inputs in ${corpus}")
+    endif()
+    add_executable(${name} ${f} ${F_EXTRA_SOURCES} ${PROJECT_SOURCE_DIR}/fuzz/support/FuzzCheck.cpp)
+    target_compile_definitions(${name} PRIVATE QUILL_FUZZ_TARGET="${name}")
+    target_link_libraries(${name} PRIVATE ${F_LIBS})
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+    if(QUILL_FUZZ)
+      target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+      # New inputs go to a folder in the build tree, never to the seeds; the
+      # run has a home and runtime folder of its own there too.
+      set(found ${CMAKE_CURRENT_BINARY_DIR}/${name}.found)
+      set(home ${CMAKE_CURRENT_BINARY_DIR}/${name}.home)
+      file(MAKE_DIRECTORY ${found} ${home})
+      add_test(NAME ${name} COMMAND ${name} -max_total_time=${F_SECONDS} -print_final_stats=1 ${found} ${corpus})
+      set_tests_properties(${name} PROPERTIES ENVIRONMENT "HOME=${home};XDG_RUNTIME_DIR=${home}")
+    else()
+      target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/fuzz/support/FuzzReplay.cpp)
+      add_test(NAME ${name}_replay COMMAND ${name} ${corpus})
+      if(QUILL_SANITIZE)
+        set_tests_properties(${name}_replay PROPERTIES
+          ENVIRONMENT LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp)
+      endif()
+    endif()
+  endforeach()
 endfunction()
 
 # quill_add_bench(NAME name SOURCES ... LIBS ...)

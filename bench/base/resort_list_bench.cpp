@@ -1,6 +1,6 @@
 // TResortList's quick sort against std::sort on the same 16368 texts, in
-// random and in already-sorted order. After the runs a table gives each
-// pair's times and their ratio.
+// random, sorted and reverse-sorted order and all equal. After the runs a
+// table gives each pair's times and their ratio.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -19,9 +19,14 @@ namespace {
 
 constexpr int kTexts = 16368;
 
+enum Shape { kRandom, kSorted, kReversed, kAllEqual, kShapes };
+const char* const kShapeNames[kShapes] = {"random", "sorted", "reversed", "all equal"};
+
 struct Data {
   std::vector<TPCharHolder*> random;
   std::vector<TPCharHolder*> sorted;
+  std::vector<TPCharHolder*> reversed;
+  std::vector<TPCharHolder*> equal;
   Data() {
     std::mt19937 rng(20261227);
     std::uniform_int_distribution<int> len(2, 12), letter('a', 'z');
@@ -33,8 +38,17 @@ struct Data {
     sorted = random;
     std::sort(sorted.begin(), sorted.end(),
               [](const TPCharHolder* a, const TPCharHolder* b) { return std::strcmp(a->Text, b->Text) < 0; });
+    reversed.assign(sorted.rbegin(), sorted.rend());
+    for (int i = 0; i < kTexts; ++i) equal.push_back(TPCharHolder::CreateCopy(ArenaId::Process, "samesame"));
   }
-  const std::vector<TPCharHolder*>& Order(bool presorted) const { return presorted ? sorted : random; }
+  const std::vector<TPCharHolder*>& Order(int64_t shape) const {
+    switch (shape) {
+      case kSorted: return sorted;
+      case kReversed: return reversed;
+      case kAllEqual: return equal;
+      default: return random;
+    }
+  }
 };
 
 const Data& TheData() {
@@ -58,7 +72,7 @@ void Check(const TResortList& list, benchmark::State& state) {
 
 // The list's own text order (no dispatch per comparison).
 void BM_ResortList(benchmark::State& state) {
-  const auto& order = TheData().Order(state.range(0) != 0);
+  const auto& order = TheData().Order(state.range(0));
   TResortList* list = MakeList(order);
   SortAscending[0] = true;
   for (auto _ : state) {
@@ -73,7 +87,7 @@ void BM_ResortList(benchmark::State& state) {
 
 // Through an order object, as descendants sort.
 void BM_ResortListPolicy(benchmark::State& state) {
-  const auto& order = TheData().Order(state.range(0) != 0);
+  const auto& order = TheData().Order(state.range(0));
   TResortList* list = MakeList(order);
   TResortPolicy policy;
   SortAscending[0] = true;
@@ -88,7 +102,7 @@ void BM_ResortListPolicy(benchmark::State& state) {
 }
 
 void BM_StdSort(benchmark::State& state) {
-  const auto& order = TheData().Order(state.range(0) != 0);
+  const auto& order = TheData().Order(state.range(0));
   std::vector<TPCharHolder*> v(order.size());
   for (auto _ : state) {
     std::memcpy(v.data(), order.data(), sizeof(void*) * order.size());
@@ -103,9 +117,9 @@ void BM_StdSort(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kTexts);
 }
 
-BENCHMARK(BM_ResortList)->ArgName("presorted")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ResortListPolicy)->ArgName("presorted")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StdSort)->ArgName("presorted")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResortList)->ArgName("shape")->DenseRange(0, kShapes - 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResortListPolicy)->ArgName("shape")->DenseRange(0, kShapes - 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StdSort)->ArgName("shape")->DenseRange(0, kShapes - 1)->Unit(benchmark::kMillisecond);
 
 // Keeps each run's time per iteration for the ratio table.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -119,14 +133,14 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void PrintTable() const {
     std::printf("\n%-12s %14s %18s %14s %10s %10s\n", "order", "TResortList", "TResortList+policy", "std::sort",
                 "ratio", "ratio+pol");
-    for (const char* arg : {"0", "1"}) {
+    for (int shape = 0; shape < kShapes; ++shape) {
       auto get = [&](const char* name) {
-        auto it = times_.find(std::string(name) + "/presorted:" + arg);
+        auto it = times_.find(std::string(name) + "/shape:" + std::to_string(shape));
         return it == times_.end() ? 0.0 : it->second;
       };
       double ours = get("BM_ResortList"), pol = get("BM_ResortListPolicy"), base = get("BM_StdSort");
       if (base <= 0) continue;
-      std::printf("%-12s %11.3f ms %15.3f ms %11.3f ms %9.2fx %9.2fx\n", arg[0] == '0' ? "random" : "sorted", ours,
+      std::printf("%-12s %11.3f ms %15.3f ms %11.3f ms %9.2fx %9.2fx\n", kShapeNames[shape], ours,
                   pol, base, ours / base, pol / base);
     }
   }

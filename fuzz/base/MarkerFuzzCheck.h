@@ -1,23 +1,19 @@
 // Checks shared by the marker fuzz targets.
 #pragma once
 
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "base/Markers.h"
+#include "fuzz/support/FuzzCheck.h"
 
 namespace quill::fuzz {
 
-inline void Require(bool ok) {
-  if (!ok) std::abort();
-}
-
 // A conversion result: at most 50 characters and a NUL inside the 51 bytes.
 inline std::string CheckedResult(const char* r) {
-  Require(r != nullptr);
+  QUILL_FUZZ_CHECK(r != nullptr);
   const std::size_t n = strnlen(r, kMarkerMaxLength + 1);
-  Require(n <= static_cast<std::size_t>(kMarkerMaxLength));
+  QUILL_FUZZ_CHECK(n <= static_cast<std::size_t>(kMarkerMaxLength));
   return std::string(r, n);
 }
 

@@ -5,7 +5,6 @@
 #include "fuzz/base/MarkerFuzzCheck.h"
 
 using quill::fuzz::CheckedResult;
-using quill::fuzz::Require;
 
 namespace {
 
@@ -27,11 +26,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string stored = input.c_str();
   const std::string display = CheckedResult(quill::MarkerToDisplay(input.c_str()));
   const std::string again = CheckedResult(quill::DisplayToMarker(display.c_str()));
-  Require(again.size() <= display.size());
+  QUILL_FUZZ_CHECK(again.size() <= display.size());
   // Back to the same stored text when nothing was cut and the stored text
   // holds nothing that the display form would keep literal.
   const bool reversible = stored.size() <= 50 && !quill::fuzz::HasAny(stored, "*?#\"<") &&
                           !(stored.size() > 0 && IsWildCode(stored[0])) && FullDisplayLength(stored) <= 50;
-  if (reversible) Require(again == stored);
+  if (reversible) QUILL_FUZZ_CHECK(again == stored);
   return 0;
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "fuzz/support/FuzzCheck.h"
 #include "qdeck/sortorders/CharTables.h"
 #include "qdeck/sortorders/LexpoolAccess.h"
 #include "qdeck/messages/Message.h"
@@ -42,9 +43,9 @@ uint16_t CodePageOf(uint8_t b) {
 void CheckKeysLength(const char* text, std::size_t len) {
   std::string keys(text, len);
   TextToSortKeys(keys.data(), KeyTables[lexpool_access::TextCodePageFamily() % 6], SortUnits);
-  if (std::strlen(keys.c_str()) != len) __builtin_trap();
+  QUILL_FUZZ_CHECK_THAT(std::strlen(keys.c_str()) == len, "the sort keys are as long as the text");
   SortKeysToText(keys.data(), CollationStrings[lexpool_access::TextCodePageFamily() % 6], SortUnits);
-  if (std::strlen(keys.c_str()) != len) __builtin_trap();
+  QUILL_FUZZ_CHECK_THAT(std::strlen(keys.c_str()) == len, "the text from the sort keys is as long as they are");
 }
 
 }  // namespace quill::qdeck::fuzz

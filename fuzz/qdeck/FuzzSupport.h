@@ -27,7 +27,7 @@ void StartTables(uint16_t code_page);
 void LoadSampleUnits();
 // A code page of the suite chosen by a byte.
 uint16_t CodePageOf(uint8_t b);
-// Traps when Keys isn't as long as Text (a key 0 inside the string).
+// Fails when Keys isn't as long as Text (a key 0 inside the string).
 void CheckKeysLength(const char* text, std::size_t len);
 
 }  // namespace quill::qdeck::fuzz

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
+#include "fuzz/support/FuzzCheck.h"
 #include "qdeck/sortorders/CharTables.h"
 #include "qdeck/sortorders/LexpoolAccess.h"
 #include "qdeck/sortorders/SortOrders.h"
@@ -20,8 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   LineNamesLanguage(line, "Serbian (1250)");
   TLangLine parsed;
   if (ParseLangInfoLine(line, family, CollationStrings[family], LangInfoCodePage, parsed)) {
-    if (parsed.UnitCount < 0 || parsed.UnitCount > kMaxSortUnits || parsed.ExpansionCount > kMaxExpansions)
-      __builtin_trap();
+    QUILL_FUZZ_CHECK(parsed.UnitCount >= 0 && parsed.UnitCount <= kMaxSortUnits && parsed.ExpansionCount <= kMaxExpansions);
     CommitLangLine(parsed);
     SetCodePage(lexpool_access::TextCodePage());
   }

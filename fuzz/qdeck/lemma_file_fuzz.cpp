@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "FuzzSupport.h"
+#include "fuzz/support/FuzzCheck.h"
 #include "qdeck/sortorders/LexpoolAccess.h"
 #include "qdeck/sortorders/ListFiles.h"
 
@@ -12,19 +13,19 @@ using namespace quill::qdeck;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
-  fuzz::StartTables(fuzz::CodePageOf(data[0]));
-  if (data[1] & 1) fuzz::LoadSampleUnits();
-  fuzz::Chunked in{TMemorySource{reinterpret_cast<const char*>(data + 2), size - 2}, std::size_t{1} + (data[1] >> 1)};
-  TTextLineReader reader(&fuzz::Chunked::Read, &in, 1000);
+  qdeck::fuzz::StartTables(qdeck::fuzz::CodePageOf(data[0]));
+  if (data[1] & 1) qdeck::fuzz::LoadSampleUnits();
+  qdeck::fuzz::Chunked in{TMemorySource{reinterpret_cast<const char*>(data + 2), size - 2}, std::size_t{1} + (data[1] >> 1)};
+  TTextLineReader reader(&qdeck::fuzz::Chunked::Read, &in, 1000);
   TLemmaStringList* list = TLemmaStringList::Create(ArenaId::Process);
   int32_t n = ReadLemmaLines(reader, "fuzz", *list, lexpool_access::TextCodePageFamily());
-  if (n != list->Count) __builtin_trap();
+  QUILL_FUZZ_CHECK(n == list->Count);
   for (int32_t i = 0; i < list->Count; ++i) {
     std::size_t len = std::strlen(list->Items[i].Text);
-    if (len == 0 || len > 200 || !list->Items[i].Forms) __builtin_trap();
+    QUILL_FUZZ_CHECK(len > 0 && len <= 200 && list->Items[i].Forms);
     for (int32_t f = 0; f < list->Items[i].Forms->Count; ++f) {
       std::size_t fl = std::strlen(list->Items[i].Forms->Items[f]->Text);
-      if (fl == 0 || fl > 200) __builtin_trap();
+      QUILL_FUZZ_CHECK(fl > 0 && fl <= 200);
     }
   }
   list->Free();

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "FuzzSupport.h"
+#include "fuzz/support/FuzzCheck.h"
 #include "qdeck/sortorders/LexpoolAccess.h"
 #include "qdeck/sortorders/ListFiles.h"
 
@@ -13,17 +14,17 @@ using namespace quill::qdeck;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
-  fuzz::StartTables(fuzz::CodePageOf(data[0]));
-  if (data[1] & 1) fuzz::LoadSampleUnits();
-  fuzz::Chunked in{TMemorySource{reinterpret_cast<const char*>(data + 2), size - 2}, std::size_t{1} + (data[1] >> 1)};
-  TTextLineReader reader(&fuzz::Chunked::Read, &in, 300);
+  qdeck::fuzz::StartTables(qdeck::fuzz::CodePageOf(data[0]));
+  if (data[1] & 1) qdeck::fuzz::LoadSampleUnits();
+  qdeck::fuzz::Chunked in{TMemorySource{reinterpret_cast<const char*>(data + 2), size - 2}, std::size_t{1} + (data[1] >> 1)};
+  TTextLineReader reader(&qdeck::fuzz::Chunked::Read, &in, 300);
   TMatchStringList* list = TMatchStringList::Create(ArenaId::Process);
   int32_t n = ReadMatchLines(reader, "fuzz", *list, lexpool_access::TextCodePageFamily());
-  if (n != list->Count) __builtin_trap();
+  QUILL_FUZZ_CHECK(n == list->Count);
   for (int32_t i = 0; i < list->Count; ++i) {
     std::size_t len = std::strlen(list->Items[i]);
-    if (len == 0 || len > 50) __builtin_trap();
-    if (i > 0 && std::strcmp(list->Items[i - 1], list->Items[i]) >= 0) __builtin_trap();
+    QUILL_FUZZ_CHECK(len > 0 && len <= 50);
+    QUILL_FUZZ_CHECK_THAT(i == 0 || std::strcmp(list->Items[i - 1], list->Items[i]) < 0, "sorted, no duplicates");
   }
   list->Free();
   return 0;

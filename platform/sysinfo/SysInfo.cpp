@@ -88,6 +88,7 @@ struct State {
   std::array<uint32_t, kSysColorCount> colors = kDefaultColors;
   std::optional<std::string> thousand;
   std::optional<std::string> short_date;
+  std::optional<std::string> long_time;
 };
 
 std::mutex state_lock;
@@ -224,6 +225,26 @@ void SetThousandSeparator(std::optional<std::string> value) {
 void SetShortDateFormat(std::optional<std::string> value) {
   std::lock_guard guard(state_lock);
   state.short_date = std::move(value);
+}
+
+std::string LongTimeFormat() {
+  {
+    std::lock_guard guard(state_lock);
+    if (state.long_time) return *state.long_time;
+  }
+  std::string sep = ReadWinIniIntl("sTime", ":").substr(0, 1);
+  const bool h24 = ReadWinIniIntl("iTime", "0") == "1";
+  const bool zero = ReadWinIniIntl("iTLZero", "0") == "1";
+  std::string hour = h24 ? (zero ? "HH" : "H") : (zero ? "hh" : "h");
+  return hour + sep + "mm" + sep + "ss" + (h24 ? "" : " tt");
+}
+
+std::string TimeAMString() { return ReadWinIniIntl("s1159", "AM"); }
+std::string TimePMString() { return ReadWinIniIntl("s2359", "PM"); }
+
+void SetLongTimeFormat(std::optional<std::string> value) {
+  std::lock_guard guard(state_lock);
+  state.long_time = std::move(value);
 }
 
 void ResetToDefaults() {

@@ -132,6 +132,14 @@ std::string ThousandSeparator();
 std::string ShortDateFormat();
 void SetThousandSeparator(std::optional<std::string> value);  // nullopt: WIN.INI again
 void SetShortDateFormat(std::optional<std::string> value);
+// The long time format as a picture of Windows' time letters (h 12-hour, H
+// 24-hour, hh/HH with a leading zero, mm, ss, tt the AM/PM text), made from
+// [intl] sTime, iTime and iTLZero: "h:mm:ss tt" by default. The AM and PM
+// texts are s1159 and s2359 ("AM", "PM" by default).
+std::string LongTimeFormat();
+std::string TimeAMString();
+std::string TimePMString();
+void SetLongTimeFormat(std::optional<std::string> value);  // nullopt: WIN.INI again
 
 // Every figure back to its default or live source.
 void ResetToDefaults();

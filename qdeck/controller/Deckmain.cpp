@@ -665,6 +665,8 @@ void TForm1::Timer1Timer() {
   int error = 0;
   std::optional<std::string> line = FirstLine(job, &error);
   if (!line || line->find(":\\") == std::string::npos) return;
+  // The Choose Texts dialog at work or open: this tick's job waits.
+  if (dialogs::ChooseTextsBusy()) return;
   CLEARTEXTCOLLECTIONS();
   INITTEXTCOLLECTIONS();
   if (dialogs::StoreAllFilesOfDirectory(*line)) NotifyTool(0, cmdAutoProcessTexts);

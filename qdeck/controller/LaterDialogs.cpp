@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "qdeck/choosetexts/ChooseTextsDialog.h"
 #include "qdeck/support/Qmessage.h"
 
 namespace quill::qdeck::dialogs {
@@ -10,27 +11,11 @@ namespace {
 Probe g_probe;
 }  // namespace
 
-void SetProbe(Probe probe) { g_probe = std::move(probe); }
-
 void Heard(const char* name, int arg) {
   if (g_probe) g_probe(name, arg);
 }
 
-QWidget* ChooseTextsWindow() { return nullptr; }
-
-void CloseChooseTextsWithOK() { Heard("CloseChooseTextsWithOK"); }
-
-bool ShowChooseTexts() {
-  Heard("ShowChooseTexts");
-  return false;
-}
-
-bool StoreAllFilesOfDirectory(const std::string&) {
-  Heard("StoreAllFilesOfDirectory");
-  return false;
-}
-
-void ChooseTextsSetDirectory(const std::string&) { Heard("ChooseTextsSetDirectory"); }
+void SetProbe(Probe probe) { g_probe = std::move(probe); }
 
 void ShowCurrentSettingsDialog() { Heard("ShowCurrentSettingsDialog"); }
 
@@ -49,5 +34,6 @@ void CreateForms(QWidget* owner) {
   Heard("CreateForms");
   CreateQMessageDialogue(owner);
   CreateSettingsNotebook(owner);
+  CreateChooseTexts(owner);
 }
 }  // namespace quill::qdeck::dialogs

@@ -15,7 +15,7 @@ namespace quill::qdeck::dialogs {
 
 using Probe = std::function<void(const std::string& name, int arg)>;
 void SetProbe(Probe probe);
-// Tells the probe of a call (the dialogs' units report through it).
+// Tells the probe of a call (the dialogs' units call it from each hook).
 void Heard(const char* name, int arg = 0);
 
 // The settings notebook (TMultPageDlg): its window while it exists, the page
@@ -36,6 +36,8 @@ bool StoreAllFilesOfDirectory(const std::string& folder);
 // Makes a folder the one the dialog's tree shows (the settings notebook's
 // text folder); nothing while the dialog does not exist.
 void ChooseTextsSetDirectory(const std::string& folder);
+// The dialog is at work or shown: the automated mode's timer skips its job.
+bool ChooseTextsBusy();
 
 // The Current Settings view, modal.
 void ShowCurrentSettingsDialog();

@@ -18,6 +18,7 @@
 #include "qdeck/controller/Deckmain.h"
 #include "qdeck/controller/LaterDialogs.h"
 #include "qdeck/controller/ProgramStrings.h"
+#include "qdeck/filelist/DiskSortList.h"
 #include "qdeck/sortorders/CharTables.h"
 #include "qdeck/sortorders/SortOrders.h"
 #include "qdeck/support/Messages.h"
@@ -74,6 +75,7 @@ int RunController(int argc, char** argv, const std::function<void(TForm1&)>& sho
 
   InitUnits();
   if (!InitControllerGlobals()) return 0;
+  InitChooseTextsSupport();
 
   QApplication::setOverrideCursor(Qt::WaitCursor);
   TForm1 form;

@@ -8,6 +8,7 @@
 #include "lexpool.h"
 #include "platform/dosfs/DosFs.h"
 #include "qdeck/controller/ControllerGlobals.h"
+#include "qdeck/controller/LaterDialogs.h"
 #include "qdeck/controller/ToolProtocol.h"
 #include "qdeck/defaults/DefaultsFile.h"
 #include "qdeck/defaults/SaveDefaults.h"
@@ -91,7 +92,10 @@ bool TMultPageDlg::ApplySettings() {
     for (TRememberCombo* c : {KWCombo, TextsCombo, WLCombo, LinescanCombo}) c->SetText(TrimBlanks(c->Text()));
     if (std::string d = KWCombo->Text(); MakeSurePathExists(d)) SETDEFAULTDIR(2, d.c_str());
     if (std::string d = LinescanCombo->Text(); MakeSurePathExists(d)) SETDEFAULTDIR(1, d.c_str());
-    if (std::string d = TextsCombo->Text(); MakeSurePathExists(d)) SETDEFAULTTEXTDIR(d.c_str());
+    if (std::string d = TextsCombo->Text(); MakeSurePathExists(d)) {
+      SETDEFAULTTEXTDIR(d.c_str());
+      dialogs::ChooseTextsSetDirectory(GETDEFAULTTEXTDIR());
+    }
     if (std::string d = WLCombo->Text(); MakeSurePathExists(d)) SETDEFAULTDIR(0, d.c_str());
 
     // 3, 4. A heading selected in the formats refuses the apply.

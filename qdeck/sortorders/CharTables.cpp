@@ -94,11 +94,18 @@ uint8_t UpCaseAccented(uint8_t ch) {
 }
 
 char* UpCaseText(char* s) {
+  // A plain letter the code page pairs itself (the Turkish dotted i) takes
+  // its partner from the letter lists.
+  bool lists_plain = false;
+  for (int i = 0; i < LowerLetters.Length && !lists_plain; ++i)
+    lists_plain = LowerLetters.Chars[i] >= 'a' && LowerLetters.Chars[i] <= 'z';
   for (auto* p = reinterpret_cast<uint8_t*>(s); *p; ++p) {
-    if (*p >= 'a' && *p <= 'z')
-      *p = static_cast<uint8_t>(*p - 32);
-    else if (*p >= 128)
+    if (*p >= 'a' && *p <= 'z') {
+      uint8_t up = lists_plain ? UpCaseAccented(*p) : *p;
+      *p = up != *p ? up : static_cast<uint8_t>(*p - 32);
+    } else if (*p >= 128) {
       *p = UpCaseAccented(*p);
+    }
   }
   return s;
 }

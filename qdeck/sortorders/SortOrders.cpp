@@ -383,16 +383,15 @@ void BuildSortKeyTable() {
     uint8_t p = highest[ch];
     if (p == 0) continue;
     KeyTables[f][ch] = p;
+    // The letter lists pair a letter first; A..Z fold from a..z unless the
+    // lists say otherwise (Turkish: I pairs with the dotless i).
     int partner = -1;
-    if (ch >= 'A' && ch <= 'Z') {
-      partner = ch + 32;
-    } else {
-      for (int i = 0; i < UpperLetters.Length; ++i)
-        if (UpperLetters.Chars[i] == ch) {
-          if (i < LowerLetters.Length) partner = LowerLetters.Chars[i];
-          break;
-        }
-    }
+    for (int i = 0; i < UpperLetters.Length; ++i)
+      if (UpperLetters.Chars[i] == ch) {
+        if (i < LowerLetters.Length) partner = LowerLetters.Chars[i];
+        break;
+      }
+    if (partner < 0 && ch >= 'A' && ch <= 'Z') partner = ch + 32;
     if (partner >= 32) KeyTables[f][partner] = p;
   }
 

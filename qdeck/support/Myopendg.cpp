@@ -268,6 +268,10 @@ class TOpenWindow : public QDialog {
     for (const std::string& path : chosen) {
       if (path.size() > TMyOpenDialog::kMaxNameLength) return ShowFailedToRead(LowerAZ(path));
     }
+    if ((owner_.Options & ofOverwritePrompt) && chosen.size() == 1 && IsFile(chosen[0]) &&
+        msg::MessageDlg(LowerAZ(chosen[0]) + " already exists." + "\rDo you want to replace it?",
+                        msg::TMsgDlgType::Warning, msg::mbYes | msg::mbNo, 0) != msg::TModalResult::Yes)
+      return;
     chosen_ = chosen;
     done(msg::detail::ResultCode(msg::TModalResult::OK));
   }

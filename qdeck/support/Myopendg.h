@@ -24,6 +24,8 @@ enum TOpenOption : uint32_t {
   ofAllowMultiSelect = 1u << 9,
   ofPathMustExist = 1u << 11,
   ofFileMustExist = 1u << 12,
+  // Saving: a chosen file that exists is replaced only when the user agrees.
+  ofOverwritePrompt = 1u << 1,
 };
 
 class TMyOpenDialog {

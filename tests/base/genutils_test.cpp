@@ -162,6 +162,9 @@ TEST(Genutils, FormatThousands) {
                         {1234567, "1,234,567"},    {-12, "-12"}, {100000, "100,000"},
                         {2147483647, "2,147,483,647"}, {-2147483647 - 1, "-2,147,483,648"}};
   for (const auto& c : cases) EXPECT_EQ(FormatThousands(c.n), c.text);
+  // Sums of file sizes pass 32 bits.
+  EXPECT_EQ(FormatThousands(int64_t{5000000000}), "5,000,000,000");
+  EXPECT_EQ(FormatThousands(INT64_MIN), "-9,223,372,036,854,775,808");
   sysinfo::SetThousandSeparator(".");
   EXPECT_EQ(FormatThousands(1234567), "1.234.567");
   sysinfo::SetThousandSeparator("");
@@ -194,6 +197,24 @@ TEST(Genutils, FormatDateText) {
                         {"yyyy-MM-dd", "2001-03-04"}, {"ddd d MMM", "Sun 4 Mar"}, {"dddd, MMMM d", "Sunday, March 4"},
                         {"'d' d", "d 4"},             {"\"yy\"yy", "yy01"},       {"", ""}};
   for (const auto& c : cases) EXPECT_EQ(FormatDateText(d, c.picture), c.text) << c.picture;
+}
+
+TEST(Genutils, FormatTimeText) {
+  struct Case {
+    int hour, min, sec;
+    const char* picture;
+    const char* text;
+  };
+  const Case cases[] = {{13, 5, 9, "h:mm:ss tt", "1:05:09 PM"}, {0, 0, 2, "h:mm:ss tt", "12:00:02 AM"},
+                        {9, 30, 0, "hh:mm:ss t", "09:30:00 A"}, {23, 59, 58, "HH.mm.ss", "23.59.58"},
+                        {7, 4, 3, "H:m:s", "7:4:3"},            {12, 0, 0, "h 'h' tt", "12 h PM"}};
+  for (const auto& c : cases) {
+    std::tm t{};
+    t.tm_hour = c.hour;
+    t.tm_min = c.min;
+    t.tm_sec = c.sec;
+    EXPECT_EQ(FormatTimeText(t, c.picture, "AM", "PM"), c.text) << c.picture;
+  }
 }
 
 constexpr resources::StringEntry kProgramStrings[] = {

@@ -131,5 +131,23 @@ TEST_F(SysInfoTest, IntlFromWinIni) {
   EXPECT_EQ(ThousandSeparator(), ".");
 }
 
+TEST_F(SysInfoTest, LongTimeFormatFromWinIni) {
+  testing::TempDir dir;
+  testing::DriveTable table(dir, "[drives]\nC = " + dir.path() + "\n[folders]\nwindows = " + dir.path() + "/win\n");
+  EXPECT_EQ(LongTimeFormat(), "h:mm:ss tt");
+  EXPECT_EQ(TimeAMString(), "AM");
+  EXPECT_EQ(TimePMString(), "PM");
+  testing::WriteFile(dir / "win/WIN.INI", "[intl]\r\nsTime=.\r\niTime=1\r\niTLZero=1\r\n");
+  EXPECT_EQ(LongTimeFormat(), "HH.mm.ss");
+  testing::WriteFile(dir / "win/WIN.INI", "[intl]\r\niTLZero=1\r\ns1159=vorm\r\ns2359=nachm\r\n");
+  EXPECT_EQ(LongTimeFormat(), "hh:mm:ss tt");
+  EXPECT_EQ(TimeAMString(), "vorm");
+  EXPECT_EQ(TimePMString(), "nachm");
+  SetLongTimeFormat("H:mm");
+  EXPECT_EQ(LongTimeFormat(), "H:mm");
+  SetLongTimeFormat(std::nullopt);
+  EXPECT_EQ(LongTimeFormat(), "hh:mm:ss tt");
+}
+
 }  // namespace
 }  // namespace quill::sysinfo

@@ -80,7 +80,10 @@ TEST(CharTables, UpCaseTextPerCodePage) {
       {1252, "abz{", "ABZ{"},
       {866, "\xFD", "\xDD"},
       {1250, "\x9A\xB9", "\x8A\xA5"},
-      {1254, "\xE7", "\xE7"},  // a code page without letter lists
+      {1255, "\xE7", "\xE7"},  // a code page without letter lists
+      // Turkish: dotted i to dotted capital I, dotless i to plain I.
+      {1254, "inek \xE7" "ay \xFDl\xFDk \xF0\xFE\xF6\xFC", "\xDDNEK \xC7" "AY ILIK \xD0\xDE\xD6\xDC"},
+      {1257, "\xB8\xBF", "\xA8\xAF"},  // o with stroke, ae
   };
   for (const auto& c : cases) {
     StartTables(c.code_page);

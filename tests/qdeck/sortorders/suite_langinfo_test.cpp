@@ -2,7 +2,10 @@
 // message, and every letter of its code page sorts after the blank.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "SortTestSupport.h"
 #include "qdeck/sortorders/Languages.h"
@@ -63,6 +66,39 @@ TEST(SuiteLangInfo, UnitsOfTheLanguagesThatHaveThem) {
     EXPECT_LE(k[0], SortUnitCount) << c.word;  // the word starts with a unit
     EXPECT_EQ(k[0], k[1]) << c.word;
   }
+}
+
+
+// Turkish words in code page 1254 sort in the Turkish alphabet, whether
+// they are keyed as written or upper-cased first.
+TEST(SuiteLangInfo, TurkishWordsSortInTheTurkishAlphabet) {
+  TempDir dir;
+  const std::string path = SuiteLangInfo(dir);
+  RecordingSink sink;
+  StartTables(1254, 39);
+  LangInfoPath = path;
+  uint8_t family = 0;
+  ASSERT_TRUE(LoadSpecialSort(family));
+  ASSERT_EQ(family, 5);
+  const std::vector<std::string> in_order = {
+      "cam", "\xE7" "ay", "dal", "hal\xFD", "\xFDl\xFDk", "inek", "ordu", "\xF6rdek", "pul", "sa\xF0",
+      "\xFE" "eker", "tuz", "\xFCz\xFCm", "ve"};
+  for (bool upcase : {false, true}) {
+    std::vector<std::pair<std::vector<int>, std::string>> keyed;
+    for (auto it = in_order.rbegin(); it != in_order.rend(); ++it) {
+      std::string w = *it;
+      if (upcase) UpCaseText(w.data());
+      keyed.emplace_back(KeysOf(w, family), *it);
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::string> sorted;
+    for (const auto& k : keyed) sorted.push_back(k.second);
+    EXPECT_EQ(sorted, in_order) << (upcase ? "upper-cased" : "as written");
+  }
+  // Each lower-case letter keys as its capital; i and I are two letters.
+  EXPECT_EQ(KeysOf("\xE7\xF0\xFD" "i\xFE\xF6\xFC", family), KeysOf("\xC7\xD0I\xDD\xDE\xD6\xDC", family));
+  EXPECT_NE(KeysOf("I", family), KeysOf("\xDD", family));
+  EXPECT_TRUE(sink.messages.empty());
 }
 
 }  // namespace

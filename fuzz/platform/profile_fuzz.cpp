@@ -9,23 +9,20 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/support/FuzzCheck.h"
 #include "platform/profile/Profile.h"
 
 namespace pf = quill::profile;
 
 namespace {
 
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
-
 bool Blank(char c) { return c == ' ' || c == '\t'; }
 
 void CheckValue(const std::optional<std::string>& v) {
   if (!v) return;
-  Check(!v->empty() && v->size() <= 255);
-  Check(v->find_first_of(std::string("\r\n\0", 3)) == std::string::npos);
-  Check(!Blank(v->front()) && (!Blank(v->back()) || v->size() == 255));  // cut after trimming
+  QUILL_FUZZ_CHECK(!v->empty() && v->size() <= 255);
+  QUILL_FUZZ_CHECK(v->find_first_of(std::string("\r\n\0", 3)) == std::string::npos);
+  QUILL_FUZZ_CHECK(!Blank(v->front()) && (!Blank(v->back()) || v->size() == 255));  // cut after trimming
 }
 
 std::string Trimmed(std::string_view s) {
@@ -96,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string content(in);
 
   pf::ProfileFile p = pf::ProfileFile::FromBytes(content);
-  Check(p.Bytes() == content);  // parsing keeps every byte
+  QUILL_FUZZ_CHECK(p.Bytes() == content);  // parsing keeps every byte
   std::vector<Pair> before = Everything(p);
   for (auto& e : before) CheckValue(e.value);
   CheckValue(p.Lookup(section, key));
@@ -104,15 +101,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   pf::ProfileFile d = p;
   if (d.DeleteKey(section, key)) {
-    Check(!d.Lookup(section, key));
+    QUILL_FUZZ_CHECK(!d.Lookup(section, key));
     for (auto& e : before)
-      if (!(SameName(e.section, section) && SameName(e.key, key))) Check(d.Lookup(e.section, e.key) == e.value);
+      if (!(SameName(e.section, section) && SameName(e.key, key))) QUILL_FUZZ_CHECK(d.Lookup(e.section, e.key) == e.value);
   }
   pf::ProfileFile ds = p;
   if (ds.DeleteSection(section)) {
     for (auto& e : before) {
-      if (SameName(e.section, section)) Check(!ds.Lookup(e.section, e.key));
-      else Check(ds.Lookup(e.section, e.key) == e.value);
+      if (SameName(e.section, section)) QUILL_FUZZ_CHECK(!ds.Lookup(e.section, e.key));
+      else QUILL_FUZZ_CHECK(ds.Lookup(e.section, e.key) == e.value);
     }
   }
 
@@ -120,21 +117,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (w.SetString(section, key, value)) {
     std::string want = Trimmed(value);
     auto got = w.Lookup(section, key);
-    Check(want.empty() ? !got : got == want);
+    QUILL_FUZZ_CHECK(want.empty() ? !got : got == want);
     // Nothing else changed, and the bytes read back the same.
     pf::ProfileFile again = pf::ProfileFile::FromBytes(w.Bytes());
-    Check(again.Lookup(section, key) == got);
+    QUILL_FUZZ_CHECK(again.Lookup(section, key) == got);
     for (auto& e : before)
-      if (!(SameName(e.section, section) && SameName(e.key, key))) Check(w.Lookup(e.section, e.key) == e.value);
+      if (!(SameName(e.section, section) && SameName(e.key, key))) QUILL_FUZZ_CHECK(w.Lookup(e.section, e.key) == e.value);
 
     // Through a real file (every eighth run: a save syncs).
     static unsigned runs = 0;
     if (runs++ % 8 != 0) return 0;
     std::string path = Folder() + "/f.ini";
     std::string error;
-    Check(w.SaveAsLinux(path, &error));
+    QUILL_FUZZ_CHECK(w.SaveAsLinux(path, &error));
     auto back = pf::ProfileFile::OpenLinux(path, &error);
-    Check(back && back->Bytes() == w.Bytes());
+    QUILL_FUZZ_CHECK(back && back->Bytes() == w.Bytes());
   }
 
   return 0;

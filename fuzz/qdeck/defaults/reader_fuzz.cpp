@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/support/FuzzCheck.h"
 #include "lexpool.h"
 #include "platform/dosfs/DosFs.h"
 #include "platform/resources/StringTable.h"
@@ -40,7 +41,7 @@ void RemoveRoot() {
 
 void Start() {
   std::string tmpl = (fs::temp_directory_path() / "qdeck-defaults-fuzz-XXXXXX").string();
-  if (!mkdtemp(tmpl.data())) std::abort();
+  QUILL_FUZZ_CHECK(mkdtemp(tmpl.data()) != nullptr);
   g_root = tmpl;
   g_owner = getpid();
   std::atexit(RemoveRoot);
@@ -79,8 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ReadDefaults();
   // What the reader wrote in place stays terminated.
   const TTextSettings* ts = GETTEXTSETTINGS();
-  if (ts->TagsToIgnore[20] != 0 || ts->AcceptableLetters[20] != 0 || ts->EndOfSentence[20] != 0) __builtin_trap();
-  // No doubled separator before the personal file's name.
-  if (network && DefaultsFileName.ends_with("\\\\qdeck.ini")) __builtin_trap();
+  QUILL_FUZZ_CHECK(ts->TagsToIgnore[20] == 0 && ts->AcceptableLetters[20] == 0 && ts->EndOfSentence[20] == 0);
+  QUILL_FUZZ_CHECK_THAT(!network || !DefaultsFileName.ends_with("\\\\qdeck.ini"),
+                        "no doubled separator before the personal file's name");
   return 0;
 }

@@ -2,11 +2,9 @@
 // buffer-ful by buffer-ful in memory) and, for some inputs, through the
 // whole reader on a real file: every read ends, moves on, and delivers the
 // file from its start position to its end once, nothing skipped.
-#include <fuzzer/FuzzedDataProvider.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -14,6 +12,8 @@
 #include <set>
 #include <string>
 
+#include "fuzz/support/FuzzCheck.h"
+#include "fuzz/support/FuzzInput.h"
 #include "lexpool.h"
 #include "lexpool/reader/Bufferful.h"
 #include "tests/lexpool/reader/ReadLoop.h"
@@ -21,23 +21,24 @@
 namespace {
 
 using namespace quill::lexpool;
+using quill::fuzz::FuzzInput;
 
 // Texts and markers from one small alphabet, so that they meet.
 const char kAlphabet[] = {'<', '>', '/', 'a', 'b', '&', ';', '\r', '\n', ' ', '[', ']', '|', 'x', '\0', 23, 24, 25, '*', 'b'};
 
-std::string Word(FuzzedDataProvider& in, std::size_t max) {
-  std::size_t n = in.ConsumeIntegralInRange<std::size_t>(0, max);
+std::string Word(FuzzInput& in, std::size_t max) {
+  std::size_t n = in.InRange<std::size_t>(0, max);
   std::string s;
-  for (std::size_t i = 0; i < n && in.remaining_bytes() > 0; ++i)
-    s.push_back(kAlphabet[in.ConsumeIntegral<uint8_t>() % sizeof kAlphabet]);
+  for (std::size_t i = 0; i < n && in.Remaining() > 0; ++i)
+    s.push_back(kAlphabet[in.Byte() % sizeof kAlphabet]);
   return s;
 }
 
-std::size_t Size(FuzzedDataProvider& in) {
-  switch (in.ConsumeIntegralInRange<int>(0, 3)) {
+std::size_t Size(FuzzInput& in) {
+  switch (in.InRange<int>(0, 3)) {
     case 0: return kMaxBufferful;
     case 1: return kSmallBufferful;
-    default: return in.ConsumeIntegralInRange<std::size_t>(1, kMaxBufferful);
+    default: return in.InRange<std::size_t>(1, kMaxBufferful);
   }
 }
 
@@ -56,13 +57,6 @@ const std::string& Folder() {
     return d;
   }();
   return *dir;
-}
-
-void Check(bool ok, const char* what) {
-  if (!ok) {
-    std::fprintf(stderr, "invariant broken: %s\n", what);
-    std::abort();
-  }
 }
 
 // The same settings through the library's exports, the file through
@@ -85,24 +79,24 @@ void WholeReader(const ReaderSettings& s, const std::string& file, bool big, int
 
   const std::string path = Folder() + "/t.txt";
   std::ofstream(path, std::ios::binary | std::ios::trunc) << file;
-  Check(FILEREADOK(big, "C:\\t.txt", start) == 0, "the file opens");
+  QUILL_FUZZ_CHECK_THAT(FILEREADOK(big, "C:\\t.txt", start) == 0, "the file opens");
   const TTextFileData* d = TEXTFILEDATA();
   const int32_t first = (start > 0 && start < static_cast<int32_t>(file.size())) ? start : 0;
   int32_t expect = first;
   for (int n = 0;; ++n) {
-    Check(d->LastReadOK, "reads succeed");
-    Check(n < 1000000, "the read ends");
+    QUILL_FUZZ_CHECK_THAT(d->LastReadOK, "reads succeed");
+    QUILL_FUZZ_CHECK_THAT(n < 1000000, "the read ends");
     if (d->BytesRead == 0) {
-      Check(file.empty() || first == static_cast<int32_t>(file.size()), "only an empty rest reads nothing");
+      QUILL_FUZZ_CHECK_THAT(file.empty() || first == static_cast<int32_t>(file.size()), "only an empty rest reads nothing");
       break;
     }
-    Check(d->BufferfulPos == expect, "each buffer-ful starts where the last one's delivery ended");
+    QUILL_FUZZ_CHECK_THAT(d->BufferfulPos == expect, "each buffer-ful starts where the last one's delivery ended");
     if (d->AtEndOfFile) {
-      Check(d->NextPos == static_cast<int32_t>(file.size()), "the last buffer-ful ends the file");
+      QUILL_FUZZ_CHECK_THAT(d->NextPos == static_cast<int32_t>(file.size()), "the last buffer-ful ends the file");
       break;
     }
-    Check(d->NextPos > d->BufferfulPos, "NextPos grows");
-    Check(d->NextPos - d->BufferfulPos <= d->UsableLength, "delivered bytes are in the text");
+    QUILL_FUZZ_CHECK_THAT(d->NextPos > d->BufferfulPos, "NextPos grows");
+    QUILL_FUZZ_CHECK_THAT(d->NextPos - d->BufferfulPos <= d->UsableLength, "delivered bytes are in the text");
     expect = d->NextPos;
     GOTABUFFERFUL(big ? 31745 : 10000);
   }
@@ -111,46 +105,43 @@ void WholeReader(const ReaderSettings& s, const std::string& file, bool big, int
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  FuzzedDataProvider in(data, size);
+  FuzzInput in(data, size);
   ReaderSettings s;
-  s.SelectWithin = in.ConsumeBool();
-  s.Cutting = in.ConsumeBool();
-  s.IgnoreTags = in.ConsumeBool();
-  s.Translate = in.ConsumeBool();
+  s.SelectWithin = in.Bool();
+  s.Cutting = in.Bool();
+  s.IgnoreTags = in.Bool();
+  s.Translate = in.Bool();
   for (int k = 0; k < 2; ++k) {
     s.WithinStart[k] = Word(in, 6);
     s.WithinEnd[k] = Word(in, 6);
-    s.CutStart[k] = in.ConsumeBool() ? std::string(kStartOfFile) : Word(in, 6);
+    s.CutStart[k] = in.Bool() ? std::string(kStartOfFile) : Word(in, 6);
     s.CutEnd[k] = Word(in, 6);
   }
-  s.LineStartBlanks = in.ConsumeBool() ? 0 : in.ConsumeIntegralInRange<uint16_t>(0, 40);
+  s.LineStartBlanks = in.Bool() ? 0 : in.InRange<uint16_t>(0, 40);
   s.TagsToIgnore = Word(in, 12);
   std::set<std::string> table;
-  for (int n = in.ConsumeIntegralInRange<int>(0, 12); n > 0; --n) {
+  for (int n = in.InRange<int>(0, 12); n > 0; --n) {
     std::string t = Word(in, 8);
     if (!t.empty() && t.find('\0') == std::string::npos) table.insert(t);
   }
   s.TagTexts.assign(table.begin(), table.end());  // unsigned byte order
-  for (int n = in.ConsumeIntegralInRange<int>(0, 4); n > 0; --n) s.Translations.push_back({Word(in, 6), Word(in, 6)});
-  s.TranslateLead = static_cast<unsigned char>(kAlphabet[in.ConsumeIntegral<uint8_t>() % sizeof kAlphabet]);
+  for (int n = in.InRange<int>(0, 4); n > 0; --n) s.Translations.push_back({Word(in, 6), Word(in, 6)});
+  s.TranslateLead = static_cast<unsigned char>(kAlphabet[in.Byte() % sizeof kAlphabet]);
   const std::size_t first = Size(in), next = Size(in);
-  const bool whole = in.ConsumeIntegralInRange<int>(0, 7) == 0;
-  const std::size_t repeat = in.ConsumeIntegralInRange<std::size_t>(1, 64);
-  std::size_t start = in.ConsumeIntegralInRange<std::size_t>(0, 70000);
+  const bool whole = in.InRange<int>(0, 7) == 0;
+  const std::size_t repeat = in.InRange<std::size_t>(1, 64);
+  std::size_t start = in.InRange<std::size_t>(0, 70000);
   std::string unit = Word(in, 4096);
   std::string file;
   for (std::size_t i = 0; i < repeat; ++i) file += unit;
-  if (start >= file.size() || in.ConsumeBool()) start = 0;
+  if (start >= file.size() || in.Bool()) start = 0;
   s.Prepare();
 
   // In memory: ReadThrough checks every buffer-ful; the deliveries tile the
   // file from the start position to its end.
   test::ReadResult r = test::ReadThrough(file, s, first, next, start);
-  if (!r.error.empty()) {
-    std::fprintf(stderr, "invariant broken: %s\n", r.error.c_str());
-    std::abort();
-  }
-  Check(r.delivered.size() == file.size() - start, "deliveries tile the file");
+  QUILL_FUZZ_CHECK_THAT(r.error.empty(), r.error);
+  QUILL_FUZZ_CHECK_THAT(r.delivered.size() == file.size() - start, "deliveries tile the file");
 
   if (whole) {
     Folder();

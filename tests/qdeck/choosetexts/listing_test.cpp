@@ -1,0 +1,206 @@
+// The Choose Texts dialog's listing over real folders: status texts,
+// specifications, the four orders and their click rules, the size rule
+// over 500 files and the limit of 16,368 entries.
+#include "ChooseTextsTestEnv.h"
+
+namespace quill::qdeck::test {
+namespace {
+
+TEST_F(ChooseTextsTest, StatusTexts) {
+  MakeFile(texts_ + "/one/a.txt", 500);
+  MakeFile(texts_ + "/two/a.txt", 1500);
+  MakeFile(texts_ + "/two/b.txt", 600);
+  MakeFile(texts_ + "/sized/a.txt", 1234);
+  for (const char* n : {"x", "y", "z"}) MakeFile(texts_ + "/empty/" + n + ".txt", 0);
+  fs::create_directories(texts_ + "/none");
+  Open();
+  const struct {
+    const char* folder;
+    std::vector<int32_t> select;
+    const char* text;
+    bool store_shown;
+  } cases[] = {
+      {"C:\\TEXTS\\ONE", {}, "1 file. 0Kb. Ready to select", false},
+      {"C:\\TEXTS\\TWO", {}, "2 files. 2Kb. Ready to select", false},
+      {"C:\\TEXTS\\SIZED", {0}, "1 file: 1,234 bytes selected", true},
+      {"C:\\TEXTS\\TWO", {0, 1}, "2 files: 2,100 bytes selected", true},
+      {"C:\\TEXTS\\EMPTY", {0, 1, 2}, "3 files. 0Kb. Ready to select", false},
+      {"C:\\TEXTS\\NONE", {}, "no files", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder);
+    ASSERT_TRUE(dlg_->MyDirectoryOutline1->SetDirectory(c.folder));
+    dlg_->SelectRows(c.select);
+    dlg_->StateSelected();
+    EXPECT_EQ(Selected(), c.text);
+    EXPECT_EQ(!dlg_->StoreBitBtn->isHidden(), c.store_shown);
+    EXPECT_EQ(dlg_->ViewBitBtn->isEnabled(), c.store_shown);
+  }
+  EXPECT_EQ(dlg_->Text(dlg_->CurrentDirLabel), "c:\\texts\\none\\*.*");
+  EXPECT_TRUE(dlg_->PreviousLabel->isHidden());
+  EXPECT_TRUE(dlg_->ClearPreviousBitBtn->isHidden());
+}
+
+TEST_F(ChooseTextsTest, Specifications) {
+  for (const char* n : {"b.txt", "a.txt", "c.asc", "d.doc", "E.TXT"}) MakeFile(texts_ + "/" + n, 10);
+  Open();
+  const struct {
+    const char* specs;
+    std::vector<std::string> names;  // in the order found (sorted by name after)
+  } cases[] = {
+      {"*.txt;*.asc", {"a.txt", "b.txt", "c.asc", "e.txt"}},
+      {"*.txt;", {"a.txt", "b.txt", "e.txt"}},
+      {" *.asc ; *.doc ", {"c.asc", "d.doc"}},
+      {"", {}},
+      {"*.txt;*.TXT", {"a.txt", "a.txt", "b.txt", "b.txt", "e.txt", "e.txt"}},
+      {"C:\\TEXTS\\*.doc", {"d.doc"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.specs);
+    SetSpecs(c.specs);
+    EXPECT_EQ(Names(), c.names);
+  }
+  EXPECT_EQ(dlg_->Text(dlg_->CurrentDirLabel), "C:\\TEXTS\\*.doc");  // the specification names its own folder
+  // The listing in the order the searches found it: *.txt first, then *.asc.
+  SetSpecs("*.asc;*.txt");
+  dlg_->Entries->SetSortSetting({skName, true});
+  ASSERT_EQ(dlg_->Entries->Count(), 4);
+}
+
+TEST_F(ChooseTextsTest, TheComboOffersTypedSpecificationsAgain) {
+  Open("C:\\TEXTS", "*.txt");
+  auto items = [&] {
+    std::vector<std::string> out;
+    for (int i = 0; i < dlg_->ComboBox1->count(); ++i) out.push_back(dlg_->ComboBox1->itemText(i).toStdString());
+    return out;
+  };
+  EXPECT_EQ(items(), (std::vector<std::string>{"*.*", "*.txt", "*.txt"}));
+  SetSpecs("*.asc");
+  dlg_->UpdateCombo();
+  SetSpecs("");
+  dlg_->UpdateCombo();
+  dlg_->UpdateCombo();
+  EXPECT_EQ(items(), (std::vector<std::string>{"*.*", "*.txt", "*.txt", "*.asc", ""}));
+}
+
+TEST_F(ChooseTextsTest, Orders) {
+  MakeFile(texts_ + "/a1.txt", 30, 2000, 1, 1, 0, 0, 0);
+  MakeFile(texts_ + "/a.txt", 0, 1999, 12, 31, 23, 59, 0);
+  MakeFile(texts_ + "/ab.txt", 100, 2045, 6, 1, 12, 0, 0);  // after 2044: the packed date's top bit
+  MakeFile(texts_ + "/ab", 20, 1999, 12, 31, 8, 0, 0);
+  MakeFile(texts_ + "/b.doc", 5000000, 2010, 5, 5, 5, 5, 6);
+  Open();
+  struct Case {
+    TSortRadio* button;
+    std::vector<std::string> names;
+  };
+  // Each click on another button sorts by its key, opposite to the last.
+  const Case cases[] = {
+      {dlg_->SizeButton, {"b.doc", "ab.txt", "a1.txt", "ab", "a.txt"}},   // descending
+      {dlg_->DateButton, {"ab", "a.txt", "a1.txt", "b.doc", "ab.txt"}},   // ascending
+      {dlg_->NameButton, {"b.doc", "ab.txt", "ab", "a1.txt", "a.txt"}},   // descending
+      {dlg_->ExtensionRadio, {"ab", "b.doc", "a.txt", "a1.txt", "ab.txt"}},  // ascending: no type first
+  };
+  EXPECT_EQ(Names(), (std::vector<std::string>{"a.txt", "a1.txt", "ab", "ab.txt", "b.doc"}));
+  EXPECT_TRUE(dlg_->NameButton->isChecked());
+  for (const Case& c : cases) {
+    c.button->click();
+    EXPECT_TRUE(c.button->isChecked());
+    std::vector<std::string> names = Names();
+    if (c.button == dlg_->ExtensionRadio) {
+      // The ".txt" files come in any order after the others.
+      std::sort(names.begin() + 2, names.end());
+    }
+    EXPECT_EQ(names, c.names) << c.button->objectName().toStdString();
+  }
+}
+
+TEST_F(ChooseTextsTest, ClickRules) {
+  MakeFile(texts_ + "/small.txt", 1);
+  MakeFile(texts_ + "/big.txt", 100);
+  Open();
+  EXPECT_EQ(Names(), (std::vector<std::string>{"big.txt", "small.txt"}));
+  dlg_->NameButton->click();  // the checked button: nothing
+  EXPECT_EQ(ChosenSort, (TDiskSortSetting{skName, true}));
+  dlg_->SizeButton->click();
+  EXPECT_EQ(ChosenSort, (TDiskSortSetting{skSize, false}));
+  EXPECT_EQ(Names(), (std::vector<std::string>{"big.txt", "small.txt"}));
+  DoubleClick(dlg_->SizeButton);  // a double click on the checked button reverses
+  EXPECT_EQ(ChosenSort, (TDiskSortSetting{skSize, true}));
+  EXPECT_EQ(Names(), (std::vector<std::string>{"small.txt", "big.txt"}));
+  // A double click on another button: its click sorts, the second click sorts again.
+  dlg_->NameButton->click();
+  DoubleClick(dlg_->NameButton);
+  EXPECT_EQ(ChosenSort, (TDiskSortSetting{skName, true}));
+  // A refill only marks the button of the key: no sort is chosen.
+  ChosenSort = {skDate, false};
+  dlg_->FillLB();
+  EXPECT_TRUE(dlg_->DateButton->isChecked());
+  EXPECT_EQ(ChosenSort, (TDiskSortSetting{skDate, false}));
+  // Showing again starts ascending with the last key.
+  dlg_->FormShow();
+  EXPECT_EQ(ChosenSort, (TDiskSortSetting{skDate, true}));
+}
+
+TEST_F(ChooseTextsTest, OverFiveHundredFilesTheListIsSortedBySize) {
+  for (int i = 0; i < 501; ++i) MakeFile(texts_ + "/big/f" + std::to_string(i) + ".txt", static_cast<std::size_t>(i % 7));
+  MakeFile(texts_ + "/a.txt", 5);
+  Open();
+  ChosenSort.Ascending = false;
+  ASSERT_TRUE(dlg_->MyDirectoryOutline1->SetDirectory("C:\\TEXTS\\BIG"));
+  EXPECT_TRUE(dlg_->SizeButton->isChecked());
+  EXPECT_EQ(ChosenSort, (TDiskSortSetting{skSize, false}));
+  ASSERT_EQ(dlg_->Entries->Count(), 501);
+  for (int32_t i = 1; i < 501; ++i) ASSERT_GE(dlg_->Entries->At(i - 1).Size(), dlg_->Entries->At(i).Size()) << i;
+  EXPECT_EQ(Selected(), "501 files. 1Kb. Ready to select");
+}
+
+TEST_F(ChooseTextsTest, AListingStopsAtTheLimit) {
+  const std::string many = texts_ + "/many";
+  fs::create_directories(many);
+  for (int i = 0; i < 16370; ++i) WriteText(many + "/f" + std::to_string(i), "");
+  msg::ScriptDialogAnswers({"OK"});
+  Open("C:\\TEXTS\\MANY");
+  EXPECT_EQ(dlg_->Entries->Count(), 16368);
+  ASSERT_EQ(msg::RecordedDialogs().size(), 1u);
+  const msg::DialogRecord& r = msg::RecordedDialogs()[0];
+  EXPECT_EQ(r.text, "c:\\texts\\many\\ has 16,368 or more files");
+  EXPECT_EQ(r.kind, msg::DialogKind::Warning);
+  EXPECT_EQ(r.buttons, msg::mbOK | msg::mbHelp);
+  EXPECT_EQ(r.help_context, 474);
+}
+
+TEST_F(ChooseTextsTest, RowTexts) {
+  MakeFile(texts_ + "/a.txt", 1234567, 2001, 3, 4, 13, 5, 8);
+  MakeFile(texts_ + "/b.txt", 0, 2002, 12, 31, 0, 0, 0);  // midnight: no time
+  MakeFile(texts_ + "/c.txt", 3, 2050, 7, 8, 9, 10, 12);
+  Open();
+  const struct {
+    std::string name, size, date;
+  } rows[] = {{"a.txt", "1,234,567", "04.03.2001 13:05:08"}, {"b.txt", "0", "31.12.2002"},
+              {"c.txt", "3", "08.07.2050 09:10:12"}};
+  for (int i = 0; i < 3; ++i) {
+    TChoosTxtDlg::RowTexts t = dlg_->RowTextsOf(i);
+    EXPECT_EQ(t.name, rows[i].name);
+    EXPECT_EQ(t.size, rows[i].size);
+    EXPECT_EQ(t.date, rows[i].date);
+  }
+}
+
+TEST(FileDateText, PackedValues) {
+  sysinfo::SetShortDateFormat("M/d/yy");
+  sysinfo::SetLongTimeFormat(std::nullopt);
+  auto pack = [](int y, int mo, int d, int h, int mi, int s) {
+    return static_cast<uint32_t>(((y - 1980) << 25) | (mo << 21) | (d << 16) | (h << 11) | (mi << 5) | (s / 2));
+  };
+  EXPECT_EQ(FileDateText(pack(1999, 12, 31, 23, 59, 58)), "12/31/99 11:59:58 PM");
+  EXPECT_EQ(FileDateText(pack(2107, 12, 31, 0, 0, 0)), "12/31/07");
+  EXPECT_EQ(FileDateText(pack(2000, 2, 29, 0, 0, 2)), "2/29/00 12:00:02 AM");
+  for (uint32_t bad : {pack(2001, 2, 29, 1, 0, 0), pack(2001, 13, 1, 1, 0, 0), pack(2001, 1, 0, 1, 0, 0),
+                       pack(2001, 1, 1, 24, 0, 0), uint32_t{0}})
+    EXPECT_EQ(FileDateText(bad), "***") << bad;
+  sysinfo::ResetToDefaults();
+}
+
+}  // namespace
+}  // namespace quill::qdeck::test
