@@ -10,11 +10,13 @@
 # docs/NAME.png), the shot program's path in the build folder (its target is
 # the file name), then any arguments of its own. Every shot program takes
 #   --suite DIR --out FILE.png [--delay MS]
+# (tests/qdeck/controller/ShotMain.h gives it that main in a few lines).
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 
 shots='
 qdeck-main      tests/qdeck/controller/qdeck_shot
+qdeck-progress  tests/qdeck/progress/progress_shot
 '
 
 build="$root/build/release"

@@ -1,11 +1,12 @@
 #include "qdeck/choosetexts/ProgressLink.h"
 
+#include "qdeck/progress/Progrss.h"
+
 namespace quill::qdeck {
 
-// The progress window is not part of the program yet: nothing is shown.
-void ShowProgressNearForm(QWidget*, bool) {}
-void HideProgress() {}
-void SetThisFileGauge(int) {}
-void SetOverallGauge(int) {}
+// ShowProgressNearForm is the progress unit's own.
+void HideProgress() { HideProgressWnd(); }
+void SetThisFileGauge(int percent) { SetThisFileProgress(percent); }
+void SetOverallGauge(int percent) { SetOverallProgress(percent); }
 
 }  // namespace quill::qdeck

@@ -3,7 +3,9 @@
 #include <utility>
 
 #include "qdeck/choosetexts/ChooseTextsDialog.h"
+#include "qdeck/progress/Progrss.h"
 #include "qdeck/support/Qmessage.h"
+#include "qdeck/suspend/Suspend.h"
 
 namespace quill::qdeck::dialogs {
 
@@ -32,6 +34,8 @@ void ShowWhereAmI() { Heard("ShowWhereAmI"); }
 namespace quill::qdeck::dialogs {
 void CreateForms(QWidget* owner) {
   Heard("CreateForms");
+  CreateSuspendDlg(owner);
+  CreateProgressWnd(owner);
   CreateQMessageDialogue(owner);
   CreateSettingsNotebook(owner);
   CreateChooseTexts(owner);
