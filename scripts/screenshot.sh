@@ -17,6 +17,10 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 shots='
 qdeck-main      tests/qdeck/controller/qdeck_shot
 qdeck-progress  tests/qdeck/progress/progress_shot
+qdeck-settings-text      tests/qdeck/settings/notebook_shot --page 2
+qdeck-settings-tags      tests/qdeck/settings/notebook_shot --page 4
+qdeck-settings-matching  tests/qdeck/settings/notebook_shot --page 6
+qdeck-settings-tallyrex  tests/qdeck/settings/notebook_shot --page 9
 '
 
 build="$root/build/release"

@@ -189,9 +189,11 @@ QWidget* TMultPageDlg::BuildDirectoriesPage() {
 QWidget* TMultPageDlg::BuildTextPage() {
   auto* page = new QWidget;
   auto* outer = new QVBoxLayout(page);
-  outer->setContentsMargins(6, 4, 6, 4);
+  outer->setContentsMargins(6, 2, 6, 2);
+  outer->setSpacing(2);
   auto* chars = Group(page, "Text Characteristics");
   auto* cg = new QGridLayout(chars);
+  cg->setContentsMargins(6, 2, 6, 4);
   cg->setVerticalSpacing(2);
   LanguageListBox = List(chars, "LanguageListBox");
   codepageLB = List(chars, "codepageLB", "| format affects how the pound sign and accented letters are read");
@@ -209,12 +211,13 @@ QWidget* TMultPageDlg::BuildTextPage() {
   cg->addWidget(HyphensChB, 3, 0);
   cg->addWidget(Label(chars, "characters within word:"), 4, 0);
   cg->addWidget(CharsWithinWordEdit, 4, 1);
-  LanguageListBox->setFixedHeight(110);
-  codepageLB->setFixedHeight(110);
+  LanguageListBox->setFixedHeight(96);
+  codepageLB->setFixedHeight(96);
   outer->addWidget(chars);
 
   auto* handling = Group(page, "Handling");
   auto* hg = new QGridLayout(handling);
+  hg->setContentsMargins(6, 2, 6, 4);
   hg->setVerticalSpacing(2);
   PlainTextRadio = Radio(handling, "PlainTextRadio", "Plain text", "| treat text files as plain text (ascii)");
   HTMLRadio = Radio(handling, "HTMLRadio", "HTML", "| text files are HTML format (common on Internet)");

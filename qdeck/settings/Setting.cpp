@@ -56,15 +56,17 @@ TMultPageDlg::TMultPageDlg(QWidget* parent) : QDialog(parent) {
 
   // Left: the notebook over its tab set; right: the button panel; along
   // the bottom: the hint panel.
-  auto* left = new QWidget(this);
-  left->setGeometry(0, 0, 456, 380);
-  Notebook = Named(new QStackedWidget(left), "Notebook", "most settings can be done here - some in specific Tools");
+  Notebook = Named(new QStackedWidget(this), "Notebook", "most settings can be done here - some in specific Tools");
   Notebook->setGeometry(0, 0, 456, 355);
-  TabSet = Named(new QTabBar(left), "TabSet");
+  TabSet = Named(new QTabBar(this), "TabSet");
   QFont tab_font(QStringLiteral("MS Sans Serif"));
-  tab_font.setPixelSize(11);
+  tab_font.setPixelSize(10);
   TabSet->setFont(tab_font);
-  TabSet->setGeometry(0, 355, 456, 25);
+  TabSet->setGeometry(0, 355, 539, 25);
+  TabSet->setStyleSheet(QStringLiteral(
+      "QTabBar::tab { padding: 1px 3px 2px 3px; border: 1px solid palette(mid); border-top: none;"
+      " background: palette(button); }"
+      "QTabBar::tab:selected { background: palette(base); }"));
   TabSet->setExpanding(false);
   TabSet->setUsesScrollButtons(true);
   TabSet->setDrawBase(false);
@@ -72,7 +74,7 @@ TMultPageDlg::TMultPageDlg(QWidget* parent) : QDialog(parent) {
 
   ButtonPanel = new QWidget(this);
   ButtonPanel->setObjectName("ButtonPanel");
-  ButtonPanel->setGeometry(456, 0, 83, 380);
+  ButtonPanel->setGeometry(456, 0, 83, 355);
   OKBtn = Button(ButtonPanel, "OKBtn", "OK", "session | accepts && remembers settings for this session only");
   OKBtn->setDefault(true);
   OKBtn->setAutoDefault(true);
@@ -86,7 +88,7 @@ TMultPageDlg::TMultPageDlg(QWidget* parent) : QDialog(parent) {
     y += 36;
   }
   SaveDefaultsCheckBox->setGeometry(10, y + 4, 67, 22);
-  BitBtn1->setGeometry(6, 380 - 12 - 27, 71, 27);
+  BitBtn1->setGeometry(6, 355 - 8 - 27, 71, 27);
 
   PanelBottom = new QLabel(this);
   PanelBottom->setObjectName("PanelBottom");
