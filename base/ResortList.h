@@ -18,6 +18,7 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -61,11 +62,15 @@ struct TListOps {
   }
 
   // Appends; the new index, or -1 (list unchanged) when out of memory.
+  // The item is in place before the count takes it in (one aligned store),
+  // so a list in shared memory is whole at every instruction.
   int32_t Add(const Item& item) {
     Derived& d = self();
     if (!Grow(d.Count + 1)) return -1;
-    d.Items[d.Count] = item;
-    return d.Count++;
+    int32_t at = d.Count;
+    d.Items[at] = item;
+    std::atomic_ref<int32_t>(d.Count).store(at + 1, std::memory_order_release);
+    return at;
   }
 
   // Inserts at Index (0..Count); false when out of memory (list unchanged).
@@ -110,12 +115,14 @@ struct TListOps {
   }
 
   // Empties the list and gives back its array (the items are not touched).
+  // Empty first, the array freed last.
   void Clear() {
     Derived& d = self();
-    ArenaFree(d.Arena, d.Items);
-    d.Items = nullptr;
-    d.Count = 0;
-    d.Capacity = 0;
+    Item* old = d.Items;
+    std::atomic_ref<int32_t>(d.Count).store(0, std::memory_order_release);
+    std::atomic_ref<int32_t>(d.Capacity).store(0, std::memory_order_release);
+    std::atomic_ref<Item*>(d.Items).store(nullptr, std::memory_order_release);
+    ArenaFree(d.Arena, old);
   }
 
   // Makes room for at least Needed items; false when out of memory.
@@ -129,9 +136,12 @@ struct TListOps {
     auto* p = static_cast<Item*>(ArenaAlloc(d.Arena, sizeof(Item) * static_cast<std::size_t>(cap)));
     if (!p) return false;
     if (d.Count > 0) std::memcpy(p, d.Items, sizeof(Item) * static_cast<std::size_t>(d.Count));
-    ArenaFree(d.Arena, d.Items);
-    d.Items = p;
-    d.Capacity = static_cast<int32_t>(cap);
+    // The bigger array is linked before the capacity grows, and the old one
+    // is freed last.
+    Item* old = d.Items;
+    std::atomic_ref<Item*>(d.Items).store(p, std::memory_order_release);
+    std::atomic_ref<int32_t>(d.Capacity).store(static_cast<int32_t>(cap), std::memory_order_release);
+    ArenaFree(d.Arena, old);
     return true;
   }
 

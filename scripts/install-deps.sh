@@ -7,7 +7,6 @@ packages=(
   build-essential binutils cmake ninja-build pkg-config
   clang libclang-rt-14-dev
   qt6-base-dev libgl-dev
-  libboost-dev
   libmspack-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xdg-utils fonts-liberation2 xvfb

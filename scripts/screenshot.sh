@@ -17,6 +17,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 shots='
 qdeck-main      tests/qdeck/controller/qdeck_shot
 qdeck-progress  tests/qdeck/progress/progress_shot
+qdeck-about     tests/qdeck/about/about_shot
 qdeck-settings-text      tests/qdeck/settings/notebook_shot --page 2
 qdeck-settings-tags      tests/qdeck/settings/notebook_shot --page 4
 qdeck-settings-matching  tests/qdeck/settings/notebook_shot --page 6

@@ -27,17 +27,17 @@ void BM_StoreGuard(benchmark::State& state) {
 }
 BENCHMARK(BM_StoreGuard);
 
-// Steady state: every free goes to the ring and really frees the oldest.
+// Freed blocks wait before reuse, so every allocation is a new block: a
+// fixed number of iterations keeps the heap from filling up.
 void BM_StoreAllocFree(benchmark::State& state) {
   StoreGuard guard;
-  for (int i = 0; i < static_cast<int>(kFreeRingSize); ++i) StoreFree(StoreAlloc(32));
   for (auto _ : state) {
     void* p = StoreAlloc(32);
     benchmark::DoNotOptimize(p);
     StoreFree(p);
   }
 }
-BENCHMARK(BM_StoreAllocFree);
+BENCHMARK(BM_StoreAllocFree)->Iterations(500000);
 
 void BM_ProcessMallocFree(benchmark::State& state) {
   for (auto _ : state) {

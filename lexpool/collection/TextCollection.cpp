@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "lexpool/settings/Settings.h"
+#include "lexpool/store/Fnv1a.h"
 
 namespace quill::lexpool {
 
@@ -10,20 +11,16 @@ namespace {
 
 inline unsigned char FoldAz(unsigned char c) { return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 32) : c; }
 
-inline uint32_t Mix(uint32_t h, uint32_t v) {
-  h ^= v;
-  h *= 16777619u;
-  return h;
-}
-
 uint32_t TextKeyHash(int32_t size, uint16_t dir, const char* name) {
-  uint32_t h = 2166136261u;
+  uint32_t h = kFnv1aOffset;
   uint32_t u = static_cast<uint32_t>(size);
-  for (int i = 0; i < 4; ++i) h = Mix(h, (u >> (8 * i)) & 0xffu);
-  h = Mix(h, dir & 0xffu);
-  h = Mix(h, dir >> 8);
+  for (int i = 0; i < 4; ++i) h = Fnv1aByte(h, (u >> (8 * i)) & 0xffu);
+  h = Fnv1aByte(h, dir & 0xffu);
+  h = Fnv1aByte(h, dir >> 8);
   return HashFolded(name, h);
 }
+
+uint32_t DirHash(const char* dir) { return HashFolded(dir, kFnv1aOffset); }
 
 inline int32_t Saturate32(int64_t v) {
   if (v > INT32_MAX) return INT32_MAX;
@@ -44,7 +41,7 @@ bool SameNameFolded(const char* a, const char* b) {
 
 uint32_t HashFolded(const char* s, uint32_t seed) {
   uint32_t h = seed;
-  for (auto* p = reinterpret_cast<const unsigned char*>(s); *p; ++p) h = Mix(h, FoldAz(*p));
+  for (auto* p = reinterpret_cast<const unsigned char*>(s); *p; ++p) h = Fnv1aByte(h, FoldAz(*p));
   // Final avalanche, so the low bits that pick the slot depend on every byte.
   h ^= h >> 16;
   h *= 0x85ebca6bu;
@@ -57,40 +54,50 @@ uint32_t HashFolded(const char* s, uint32_t seed) {
 // ---- TCollIndex
 
 bool TCollIndex::Reserve(ArenaId arena, int32_t needed) {
-  int64_t want = int64_t{needed} * 2;
-  if (Capacity >= want && Capacity > 0) return true;
-  int64_t cap = Capacity > 0 ? Capacity : 64;
+  TCollIndexTable* old = Table;
+  int32_t used = old ? old->Used : 0;
+  int64_t want = (int64_t{needed > used ? needed : used + 1}) * 2;
+  if (old && old->Capacity >= want) return true;
+  int64_t cap = old ? old->Capacity : 64;
   while (cap < want) cap *= 2;
-  auto* slots = static_cast<TIndexSlot*>(ArenaAlloc(arena, sizeof(TIndexSlot) * static_cast<std::size_t>(cap)));
-  if (!slots) return false;
-  std::memset(static_cast<void*>(slots), 0, sizeof(TIndexSlot) * static_cast<std::size_t>(cap));
+  std::size_t bytes = sizeof(TCollIndexTable) + sizeof(TIndexSlot) * static_cast<std::size_t>(cap);
+  auto* table = static_cast<TCollIndexTable*>(ArenaAlloc(arena, bytes));
+  if (!table) return false;
+  std::memset(static_cast<void*>(table), 0, bytes);
+  table->Capacity = static_cast<int32_t>(cap);
   // Each key is indexed once, so the order of re-insertion is free.
   uint32_t mask = static_cast<uint32_t>(cap) - 1;
-  for (int32_t i = 0; i < Capacity; ++i) {
-    const TIndexSlot& s = Slots[i];
+  TIndexSlot* slots = table->Slots();
+  for (int32_t i = 0; old && i < old->Capacity; ++i) {
+    const TIndexSlot& s = old->Slots()[i];
     if (s.Entry == 0) continue;
     uint32_t j = s.Hash & mask;
     while (slots[j].Entry != 0) j = (j + 1) & mask;
     slots[j] = s;
+    ++table->Used;
   }
-  ArenaFree(arena, Slots);
-  Slots = slots;
-  Capacity = static_cast<int32_t>(cap);
+  // The full table replaces the old one, which is freed after.
+  Publish(Table, table);
+  StoreStep();
+  ArenaFree(arena, old);
   return true;
 }
 
 void TCollIndex::Insert(uint32_t hash, int32_t entry) {
-  uint32_t mask = static_cast<uint32_t>(Capacity) - 1;
+  TCollIndexTable* t = Table;
+  uint32_t mask = static_cast<uint32_t>(t->Capacity) - 1;
   uint32_t i = hash & mask;
-  while (Slots[i].Entry != 0) i = (i + 1) & mask;
-  Slots[i].Hash = hash;
-  Slots[i].Entry = entry;
-  ++Used;
+  TIndexSlot* slots = t->Slots();
+  while (slots[i].Entry != 0) i = (i + 1) & mask;
+  slots[i].Hash = hash;
+  Publish(slots[i].Entry, entry);
+  Publish(t->Used, t->Used + 1);
 }
 
 void TCollIndex::Free(ArenaId arena) {
-  ArenaFree(arena, Slots);
-  Init();
+  TCollIndexTable* old = Table;
+  Publish(Table, static_cast<TCollIndexTable*>(nullptr));
+  ArenaFree(arena, old);
 }
 
 // ---- TFileDetailsHolder
@@ -139,6 +146,30 @@ List* CreateIndexedList(ArenaId arena) {
   list->Index.Init();
   return list;
 }
+
+// ReleaseAll of both collections (which are unlinked by then): releases
+// every holder from index 0 upwards, the index, then the list.
+template <class List>
+void ReleaseIndexedList(List* list) {
+  for (int32_t i = 0; i < list->Count; ++i)
+    if (list->Items[i]) list->Items[i]->Release();
+  ArenaId arena = list->Arena;
+  list->Index.Free(arena);
+  list->Clear();
+  ArenaFree(arena, list);
+}
+
+// Indexes a new entry (number Count + 1) unless an equal one is indexed
+// already, then appends it: the list's count is what links it, so a program
+// killed in between leaves a slot that names no entry yet.
+template <class List, class Holder, class Same>
+void IndexAndAdd(List& list, Holder* h, uint32_t hash, bool indexed, Same same) {
+  int32_t number = list.Count + 1;
+  if (indexed && list.Index.Find(hash, [&](int32_t e) { return e <= list.Count && same(list.Items[e - 1]); }) == 0)
+    list.Index.Insert(hash, number);
+  StoreStep();
+  list.Add(h);  // cannot fail after Grow
+}
 }  // namespace
 
 TFileDetailsHolderList* TFileDetailsHolderList::Create(ArenaId arena) {
@@ -150,35 +181,25 @@ bool TFileDetailsHolderList::AddDetails(const TFileDetails& details) {
   if (!Grow(Count + 1) || !Index.Reserve(Arena, Count + 1)) return false;
   TFileDetailsHolder* h = TFileDetailsHolder::Create(Arena, details);
   if (!h) return false;
-  int32_t at = Add(h);  // cannot fail after Grow
-  if (h->Name != nullptr && h->Name[0] != 0) {
-    uint32_t hash = TextKeyHash(h->Size, h->Dir, h->Name);
-    // Only the first of equal entries is indexed: it is the one look-ups answer.
-    if (Index.Find(hash, [&](int32_t e) {
-          const TFileDetailsHolder* o = Items[e - 1];
-          return o->Size == h->Size && o->Dir == h->Dir && SameNameFolded(o->Name, h->Name);
-        }) == 0)
-      Index.Insert(hash, at + 1);
-  }
+  bool named = h->Name != nullptr && h->Name[0] != 0;
+  // Only the first of equal entries is indexed: it is the one look-ups answer.
+  IndexAndAdd(*this, h, named ? TextKeyHash(h->Size, h->Dir, h->Name) : 0, named,
+              [&](const TFileDetailsHolder* o) {
+                return o->Size == h->Size && o->Dir == h->Dir && o->Name && SameNameFolded(o->Name, h->Name);
+              });
   return true;
 }
 
 int32_t TFileDetailsHolderList::Find(int32_t size, uint16_t dir, const char* name) const {
   if (name == nullptr || name[0] == 0) return 0;
   return Index.Find(TextKeyHash(size, dir, name), [&](int32_t e) {
+    if (e > Count) return false;
     const TFileDetailsHolder* o = Items[e - 1];
     return o->Size == size && o->Dir == dir && o->Name != nullptr && SameNameFolded(o->Name, name);
   });
 }
 
-void TFileDetailsHolderList::ReleaseAll() {
-  for (int32_t i = 0; i < Count; ++i)
-    if (Items[i]) Items[i]->Release();
-  ArenaId arena = Arena;
-  Index.Free(arena);
-  Clear();
-  ArenaFree(arena, this);
-}
+void TFileDetailsHolderList::ReleaseAll() { ReleaseIndexedList(this); }
 
 // ---- TDir_Info_List
 
@@ -186,7 +207,8 @@ TDir_Info_List* TDir_Info_List::Create(ArenaId arena) { return CreateIndexedList
 
 int32_t TDir_Info_List::Find(const char* dir) const {
   if (dir == nullptr || dir[0] == 0) return 0;
-  return Index.Find(HashFolded(dir, 2166136261u), [&](int32_t e) {
+  return Index.Find(DirHash(dir), [&](int32_t e) {
+    if (e > Count) return false;
     const TPCharHolder* o = Items[e - 1];
     return o && o->Text && SameNameFolded(o->Text, dir);
   });
@@ -197,19 +219,11 @@ bool TDir_Info_List::AddDir(const char* dir) {
   if (!Grow(Count + 1) || !Index.Reserve(Arena, Count + 1)) return false;
   TPCharHolder* h = TPCharHolder::CreateCopy(Arena, dir);
   if (!h) return false;
-  int32_t at = Add(h);
-  Index.Insert(HashFolded(h->Text, 2166136261u), at + 1);
+  IndexAndAdd(*this, h, DirHash(h->Text), true, [](const TPCharHolder*) { return false; });
   return true;
 }
 
-void TDir_Info_List::ReleaseAll() {
-  for (int32_t i = 0; i < Count; ++i)
-    if (Items[i]) Items[i]->Release();
-  ArenaId arena = Arena;
-  Index.Free(arena);
-  Clear();
-  ArenaFree(arena, this);
-}
+void TDir_Info_List::ReleaseAll() { ReleaseIndexedList(this); }
 
 // ---- the store's collections
 
@@ -221,10 +235,15 @@ bool IsAcceptableShortName(const char* name) {
 
 void ReleaseTextCollections(TStoreState& s) {
   TTextCollectionState& c = s.TextCollection;
-  if (c.Texts) c.Texts->ReleaseAll();
-  c.Texts = nullptr;
-  if (c.Dirs) c.Dirs->ReleaseAll();
-  c.Dirs = nullptr;
+  TFileDetailsHolderList* texts = c.Texts;
+  TDir_Info_List* dirs = c.Dirs;
+  // Absent first: a program killed while releasing leaves no reference to
+  // a freed block, and nothing that a later clear would free again.
+  Publish(c.Texts, static_cast<TFileDetailsHolderList*>(nullptr));
+  Publish(c.Dirs, static_cast<TDir_Info_List*>(nullptr));
+  StoreStep();
+  if (texts) texts->ReleaseAll();
+  if (dirs) dirs->ReleaseAll();
 }
 
 void ClearTextCollections(TStoreState& s) {
@@ -236,9 +255,15 @@ void ClearTextCollections(TStoreState& s) {
 void InitTextCollections(TStoreState& s) {
   ClearTextCollections(s);
   TTextCollectionState& c = s.TextCollection;
-  c.Texts = TFileDetailsHolderList::Create(ArenaId::Store);
-  c.Dirs = TDir_Info_List::Create(ArenaId::Store);
-  if (!c.Texts || !c.Dirs) ReleaseTextCollections(s);  // both or neither
+  TFileDetailsHolderList* texts = TFileDetailsHolderList::Create(ArenaId::Store);
+  TDir_Info_List* dirs = TDir_Info_List::Create(ArenaId::Store);
+  if (!texts || !dirs) {  // both or neither
+    if (texts) texts->ReleaseAll();
+    if (dirs) dirs->ReleaseAll();
+    return;
+  }
+  Publish(c.Texts, texts);
+  Publish(c.Dirs, dirs);
 }
 
 bool AddText(TStoreState& s, const TFileDetails& details) {

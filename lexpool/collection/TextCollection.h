@@ -26,22 +26,29 @@ bool SameNameFolded(const char* a, const char* b);
 uint32_t HashFolded(const char* s, uint32_t seed);
 
 // An open-addressing table (linear probing) of 1-based entry numbers with
-// the hash of each entry's key. Capacity is 0 or a power of two, kept at
-// least twice the number of entries; no entry is ever removed.
+// the hash of each entry's key. Capacity is a power of two, kept at least
+// twice the number of filled slots; no slot is ever emptied. A bigger table
+// replaces the old one by one pointer store. A slot may name an entry that
+// the list does not hold (yet): look-ups check the entry itself.
 struct TIndexSlot {
   uint32_t Hash;
   int32_t Entry;  // 0: empty
 };
 
-struct TCollIndex {
-  TIndexSlot* Slots;
+struct TCollIndexTable {
   int32_t Capacity;
   int32_t Used;
+  TIndexSlot* Slots() { return reinterpret_cast<TIndexSlot*>(this + 1); }
+  const TIndexSlot* Slots() const { return reinterpret_cast<const TIndexSlot*>(this + 1); }
+};
+
+struct TCollIndex {
+  TCollIndexTable* Table;  // nullptr: empty
+  uint64_t Reserved;
 
   void Init() {
-    Slots = nullptr;
-    Capacity = 0;
-    Used = 0;
+    Table = nullptr;
+    Reserved = 0;
   }
   // Room for Needed entries; false (index unchanged) when out of memory.
   bool Reserve(ArenaId arena, int32_t needed);
@@ -51,10 +58,11 @@ struct TCollIndex {
   // when none.
   template <class Match>
   int32_t Find(uint32_t hash, Match match) const {
-    if (Capacity == 0) return 0;
-    uint32_t mask = static_cast<uint32_t>(Capacity) - 1;
+    const TCollIndexTable* t = Table;
+    if (!t) return 0;
+    uint32_t mask = static_cast<uint32_t>(t->Capacity) - 1;
     for (uint32_t i = hash & mask;; i = (i + 1) & mask) {
-      const TIndexSlot& slot = Slots[i];
+      const TIndexSlot& slot = t->Slots()[i];
       if (slot.Entry == 0) return 0;
       if (slot.Hash == hash && match(slot.Entry)) return slot.Entry;
     }
@@ -102,7 +110,7 @@ static_assert(sizeof(TFileDetailsHolder) == 40);
 //
 // Linux layout (40 bytes):
 //   offset  0  Items     TFileDetailsHolder**
-//   offset  8  Count     int32_t
+//   offset  8  Count     int32_t  entries; an entry is in the list once counted
 //   offset 12  Capacity  int32_t
 //   offset 16  Arena     uint8_t
 //   offset 24  Index     TCollIndex: key size, directory number and folded name
@@ -169,8 +177,8 @@ static_assert(std::is_trivially_copyable_v<TTextCollectionState>);
 // "\", "/" or ":".
 bool IsAcceptableShortName(const char* name);
 
-// Releases both collections with all their entries and makes them absent;
-// total bytes stays (CLEARUPHEAP).
+// Makes both collections absent, then releases them with all their
+// entries; total bytes stays (CLEARUPHEAP).
 void ReleaseTextCollections(TStoreState& s);
 // ReleaseTextCollections, then total bytes 0 (CLEARTEXTCOLLECTIONS).
 void ClearTextCollections(TStoreState& s);

@@ -23,6 +23,17 @@
 extern "C" {
 #endif
 
+/* A freed block of the store is never given out again before it has waited
+ * this many milliseconds on the monotonic clock, however many blocks are
+ * freed meanwhile: a text another program was handed stays readable that
+ * long. */
+#define LEXPOOL_STORE_FREE_DELAY_MS 2000
+
+/* When the freed blocks still waiting pass this many bytes, a program that
+ * is about to change the store waits (without the store's lock) until the
+ * oldest have waited their time, rather than reuse a block early. */
+#define LEXPOOL_STORE_FREE_BOUND (64u << 20)
+
 /* Results of lexpool_attach. */
 enum {
   LEXPOOL_STORE_OK = 0,
@@ -31,7 +42,8 @@ enum {
   LEXPOOL_STORE_ERR_ADDRESS = 3,  /* the store's fixed address is taken in this process */
   LEXPOOL_STORE_ERR_LAYOUT = 4,   /* the object was made by another version of the library */
   LEXPOOL_STORE_ERR_SYSTEM = 5,   /* another system call failed */
-  LEXPOOL_STORE_ERR_ELSEWHERE = 6 /* the store is held by programs with another runtime folder */
+  LEXPOOL_STORE_ERR_ELSEWHERE = 6, /* the store is held by programs with another runtime folder */
+  LEXPOOL_STORE_ERR_FULL = 7       /* /dev/shm has no room for a new store */
 };
 
 /* Attaches this program to its suite's store, creating it with the defaults
@@ -55,9 +67,10 @@ void lexpool_detach(void);
  * until it gives it to lexpool_store_free; it is not zeroed. */
 void* lexpool_store_alloc(size_t size);
 
-/* Gives back a block of lexpool_store_alloc. The block is reclaimed late,
- * after a few thousand later frees, so a program still reading it is safe
- * for a while. NULL and pointers outside the store are ignored. */
+/* Gives back a block of lexpool_store_alloc. The block is reclaimed only
+ * after LEXPOOL_STORE_FREE_DELAY_MS, so a program still reading it is safe
+ * for that long (see LEXPOOL_STORE_FREE_BOUND for a flood of frees). NULL,
+ * pointers outside the store and blocks freed already are ignored. */
 void lexpool_store_free(void* p);
 
 /* 1 when p points into this program's store, else 0. */

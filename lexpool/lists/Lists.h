@@ -4,19 +4,23 @@
 // All plain data in the store; the behaviour lives in StoreWordList.cpp.
 //
 // TStoreWordList (40 bytes):
-//   offset  0  List           TResortList*    the list, nullptr while absent; its
-//                                             items are TPCharHolder* in ArenaId::Store
-//   offset  8  Pool           char*           one block holding the holders and texts
-//                                             that a load put in (nullptr: none); a
-//                                             holder outside it was added on its own
-//   offset 16  PoolSize       uint32_t        bytes of Pool
-//   offset 20  IndexCapacity  uint32_t        slots of Index, a power of two (0: none)
-//   offset 24  Index          TWordIndexSlot* open addressing, linear probing
-//   offset 32  IndexUsed      uint32_t        filled slots (at most half the capacity)
+//   offset  0  List      TResortList*  the list, nullptr while absent; its
+//                                      items are TPCharHolder* in ArenaId::Store
+//   offset  8  Pool      char*         one block holding the holders and texts
+//                                      that a load put in (nullptr: none); a
+//                                      holder outside it was added on its own
+//   offset 16  PoolSize  uint32_t      bytes of Pool
+//   offset 24  Index     TWordIndex*   the look-up index (nullptr: none)
+//   offset 32  (reserved)
+// The list is present only while List is set: a change takes List away
+// first and sets it last, so a program killed in between leaves it absent.
 //
-// TWordIndexSlot (16 bytes): offset 0 Hash (uint32_t, of the text), offset 8
-// Text (const char*, the entry's own text; nullptr for an empty slot). The
-// index refers to the texts, not to positions, so sorting the list keeps it.
+// TWordIndex: Capacity (uint32_t, a power of two), Used (uint32_t, filled
+// slots, at most half), then Capacity TWordIndexSlot (16 bytes: offset 0
+// Hash, uint32_t, of the text; offset 8 Text, const char*, the entry's own
+// text, nullptr for an empty slot), open addressing with linear probing. A
+// bigger index replaces the old one by one pointer store. The index refers
+// to the texts, not to positions, so sorting the list keeps it.
 //
 // Tag table, read by the tag scanner under the store's lock:
 //   TagTable[0 .. TagTableCount-1], TTagTableEntry (16 bytes):
@@ -24,8 +28,9 @@
 //                                    own copy, NUL-terminated, stored form of
 //                                    marker notation: 23 "?", 24 "#", 25 "*")
 //     offset 8  Length  uint16_t     strlen(Text)
-//   in ascending unsigned byte order of the texts (strcmp order); the entries
-//   from TagTableCount on are zero. TagTableCount is 0..1006; it is 0 whenever
+//   in ascending unsigned byte order of the texts (strcmp order). The count
+//   is set to 0 before the entries change and to n once they are written.
+//   TagTableCount is 0..1006; it is 0 whenever
 //   the tag list is absent, empty, or replaced without a new build. The texts
 //   stay valid while the tag list stays in place (a replaced list is freed
 //   late, through the store's deferred free).
@@ -51,13 +56,20 @@ struct TWordIndexSlot {
   const char* Text;
 };
 
+struct TWordIndex {
+  uint32_t Capacity;
+  uint32_t Used;
+  TWordIndexSlot* Slots() { return reinterpret_cast<TWordIndexSlot*>(this + 1); }
+  const TWordIndexSlot* Slots() const { return reinterpret_cast<const TWordIndexSlot*>(this + 1); }
+};
+static_assert(sizeof(TWordIndex) == 8);
+
 struct TStoreWordList {
   TResortList* List;
   char* Pool;
   uint32_t PoolSize;
-  uint32_t IndexCapacity;
-  TWordIndexSlot* Index;
-  uint32_t IndexUsed;
+  TWordIndex* Index;
+  uint64_t Reserved;
 };
 
 struct TTagTableEntry {
@@ -79,7 +91,7 @@ struct TListsState {
 static_assert(std::is_standard_layout_v<TListsState> && std::is_trivially_copyable_v<TListsState>);
 static_assert(sizeof(TWordIndexSlot) == 16 && offsetof(TWordIndexSlot, Text) == 8);
 static_assert(sizeof(TStoreWordList) == 40);
-static_assert(offsetof(TStoreWordList, Index) == 24 && offsetof(TStoreWordList, IndexUsed) == 32);
+static_assert(offsetof(TStoreWordList, Index) == 24);
 static_assert(sizeof(TTagTableEntry) == 16 && offsetof(TTagTableEntry, Length) == 8);
 
 // --- under the store's lock ------------------------------------------------
@@ -91,7 +103,7 @@ char* EntryText(const TStoreWordList& w, int32_t index);
 // True when S equals an entry (whole text, byte for byte); false for nullptr.
 bool ContainsEntry(const TStoreWordList& w, const char* s);
 
-// Frees the list, its holders, texts and index (late); the list is absent.
+// Makes the list absent, then frees it with its holders, texts and index.
 void DropList(TStoreWordList& w);
 // Replaces the list by a new one holding Entries (texts of 1..50 bytes,
 // distinct), in this order. False when the store is full: the list is then

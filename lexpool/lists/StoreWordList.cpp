@@ -4,14 +4,15 @@
 #include "base/PCharHolder.h"
 #include "lexpool/lists/Lists.h"
 #include "lexpool/settings/Settings.h"
+#include "lexpool/store/Fnv1a.h"
 
 namespace quill::lexpool {
 
 namespace {
 
 uint32_t HashText(const char* s) {
-  uint32_t h = 2166136261u;  // FNV-1a
-  for (auto* p = reinterpret_cast<const unsigned char*>(s); *p; ++p) h = (h ^ *p) * 16777619u;
+  uint32_t h = kFnv1aOffset;
+  for (auto* p = reinterpret_cast<const unsigned char*>(s); *p; ++p) h = Fnv1aByte(h, *p);
   return h ^ (h >> 15);
 }
 
@@ -21,18 +22,27 @@ uint32_t CapacityFor(std::size_t entries) {
   return cap;
 }
 
-TWordIndexSlot* NewIndex(uint32_t capacity) {
-  auto* slots = static_cast<TWordIndexSlot*>(StoreAlloc(sizeof(TWordIndexSlot) * capacity));
-  if (slots) std::memset(static_cast<void*>(slots), 0, sizeof(TWordIndexSlot) * capacity);
-  return slots;
+// A new empty index; nullptr when the store is full.
+TWordIndex* NewIndex(uint32_t capacity) {
+  std::size_t bytes = sizeof(TWordIndex) + sizeof(TWordIndexSlot) * capacity;
+  auto* index = static_cast<TWordIndex*>(StoreAlloc(bytes));
+  if (!index) return nullptr;
+  std::memset(static_cast<void*>(index), 0, bytes);
+  index->Capacity = capacity;
+  return index;
 }
 
-void IndexInsert(TWordIndexSlot* slots, uint32_t capacity, const char* text) {
+// The slot is filled before Text is stored, and Used follows: a program
+// killed in between leaves a slot that look-ups find whole or not at all.
+void IndexInsert(TWordIndex* index, const char* text) {
   uint32_t h = HashText(text);
-  uint32_t i = h & (capacity - 1);
-  while (slots[i].Text) i = (i + 1) & (capacity - 1);
+  uint32_t mask = index->Capacity - 1;
+  TWordIndexSlot* slots = index->Slots();
+  uint32_t i = h & mask;
+  while (slots[i].Text) i = (i + 1) & mask;
   slots[i].Hash = h;
-  slots[i].Text = text;
+  Publish(slots[i].Text, text);
+  Publish(index->Used, index->Used + 1);
 }
 
 bool InPool(const TStoreWordList& w, const void* p) {
@@ -43,18 +53,44 @@ bool InPool(const TStoreWordList& w, const void* p) {
 
 const char* HolderText(const void* item) { return item ? static_cast<const TPCharHolder*>(item)->Text : nullptr; }
 
-// Room in the index for one more entry; false when the store is full.
+// Room in the index for one more entry; false when the store is full. A
+// bigger index is filled first and then replaces the old one.
 bool IndexRoomForOne(TStoreWordList& w) {
-  if (w.Index && 2 * (w.IndexUsed + 1) <= w.IndexCapacity) return true;
-  uint32_t cap = CapacityFor(static_cast<std::size_t>(w.IndexUsed) + 1);
-  TWordIndexSlot* slots = NewIndex(cap);
-  if (!slots) return false;
-  for (uint32_t i = 0; i < w.IndexCapacity; ++i)
-    if (w.Index[i].Text) IndexInsert(slots, cap, w.Index[i].Text);
-  StoreFree(w.Index);
-  w.Index = slots;
-  w.IndexCapacity = cap;
+  TWordIndex* old = w.Index;
+  if (old && 2 * (old->Used + 1) <= old->Capacity) return true;
+  TWordIndex* index = NewIndex(CapacityFor(static_cast<std::size_t>(old ? old->Used : 0) + 1));
+  if (!index) return false;
+  if (old)
+    for (uint32_t i = 0; i < old->Capacity; ++i)
+      if (old->Slots()[i].Text) IndexInsert(index, old->Slots()[i].Text);
+  Publish(w.Index, index);
+  StoreStep();
+  StoreFree(old);
   return true;
+}
+
+// Frees what a list that is no longer linked held.
+void FreeUnlinked(const TStoreWordList& old) {
+  if (old.List) {
+    for (int32_t i = 0; i < old.List->Count; ++i) {
+      void* item = old.List->Items[i];
+      if (item && !InPool(old, item)) static_cast<TPCharHolder*>(item)->Release();
+    }
+    old.List->Free();
+  }
+  StoreFree(old.Pool);
+  StoreFree(old.Index);
+}
+
+// Takes the list away (absent from here on), then clears the other fields.
+TStoreWordList Unlink(TStoreWordList& w) {
+  const TStoreWordList old = w;
+  Publish(w.List, static_cast<TResortList*>(nullptr));
+  StoreStep();
+  w.Index = nullptr;
+  w.Pool = nullptr;
+  w.PoolSize = 0;
+  return old;
 }
 
 }  // namespace
@@ -67,81 +103,82 @@ char* EntryText(const TStoreWordList& w, int32_t index) {
 }
 
 bool ContainsEntry(const TStoreWordList& w, const char* s) {
-  if (!s || !w.Index || w.IndexCapacity == 0) return false;
+  const TWordIndex* index = w.Index;
+  if (!s || !w.List || !index || index->Capacity == 0) return false;
   uint32_t h = HashText(s);
-  uint32_t mask = w.IndexCapacity - 1;
-  for (uint32_t i = h & mask; w.Index[i].Text; i = (i + 1) & mask)
-    if (w.Index[i].Hash == h && std::strcmp(w.Index[i].Text, s) == 0) return true;
+  uint32_t mask = index->Capacity - 1;
+  const TWordIndexSlot* slots = index->Slots();
+  for (uint32_t i = h & mask; slots[i].Text; i = (i + 1) & mask)
+    if (slots[i].Hash == h && std::strcmp(slots[i].Text, s) == 0) return true;
   return false;
 }
 
-void DropList(TStoreWordList& w) {
-  // The list is absent before anything is freed, so a program that dies in
-  // here leaves no reference to a freed block.
-  const TStoreWordList old = w;
-  w = TStoreWordList{};
-  if (old.List) {
-    for (int32_t i = 0; i < old.List->Count; ++i) {
-      void* item = old.List->Items[i];
-      if (item && !InPool(old, item)) static_cast<TPCharHolder*>(item)->Release();
-    }
-    old.List->Free();
-  }
-  StoreFree(old.Pool);
-  StoreFree(old.Index);
-}
+void DropList(TStoreWordList& w) { FreeUnlinked(Unlink(w)); }
 
 bool PutList(TStoreWordList& w, const char* const* entries, std::size_t count) {
-  DropList(w);
-  w.List = TResortList::Create(ArenaId::Store);
-  if (!w.List) return false;
-  if (count == 0) return true;
-
+  FreeUnlinked(Unlink(w));
+  // The new list is made whole while absent and linked last.
+  TResortList* list = TResortList::Create(ArenaId::Store);
+  if (!list) return false;
   std::size_t bytes = sizeof(TPCharHolder) * count;
   for (std::size_t i = 0; i < count; ++i) bytes += std::strlen(entries[i]) + 1;
-  uint32_t cap = CapacityFor(count);
-  w.Pool = bytes <= UINT32_MAX ? static_cast<char*>(StoreAlloc(bytes)) : nullptr;
-  w.Index = w.Pool ? NewIndex(cap) : nullptr;
-  if (!w.Index || !w.List->Grow(static_cast<int32_t>(count))) {
-    StoreFree(w.Pool);
-    StoreFree(w.Index);
-    w.Pool = nullptr;
-    w.Index = nullptr;
-    return false;
+  char* pool = nullptr;
+  TWordIndex* index = nullptr;
+  if (count > 0) {
+    pool = bytes <= UINT32_MAX ? static_cast<char*>(StoreAlloc(bytes)) : nullptr;
+    index = pool ? NewIndex(CapacityFor(count)) : nullptr;
+    if (!index || !list->Grow(static_cast<int32_t>(count))) {
+      StoreFree(pool);
+      StoreFree(index);
+      pool = nullptr;
+      index = nullptr;
+      count = 0;
+    }
   }
-  w.PoolSize = static_cast<uint32_t>(bytes);
-  w.IndexCapacity = cap;
-
-  auto* holders = reinterpret_cast<TPCharHolder*>(w.Pool);
-  char* text = w.Pool + sizeof(TPCharHolder) * count;
+  bool whole = count > 0 || bytes == 0;
+  auto* holders = reinterpret_cast<TPCharHolder*>(pool);
+  char* text = pool + sizeof(TPCharHolder) * count;
   for (std::size_t i = 0; i < count; ++i) {
     std::size_t n = std::strlen(entries[i]) + 1;
     std::memcpy(text, entries[i], n);
     holders[i].Text = text;
     holders[i].Arena = ArenaId::Store;
-    w.List->Items[i] = &holders[i];
-    IndexInsert(w.Index, cap, text);
+    list->Items[i] = &holders[i];
+    IndexInsert(index, text);
     text += n;
   }
-  w.List->Count = static_cast<int32_t>(count);
-  w.IndexUsed = static_cast<uint32_t>(count);
-  return true;
+  list->Count = static_cast<int32_t>(count);
+  w.Pool = pool;
+  w.PoolSize = pool ? static_cast<uint32_t>(bytes) : 0;
+  w.Index = index;
+  StoreStep();
+  Publish(w.List, list);
+  return whole;
 }
 
 bool AddEntry(TStoreWordList& w, const char* s) {
-  if (!w.List && !(w.List = TResortList::Create(ArenaId::Store))) return false;
+  if (!w.List) {
+    TResortList* list = TResortList::Create(ArenaId::Store);
+    if (!list) return false;
+    Publish(w.List, list);
+  }
   if (ContainsEntry(w, s) || w.List->Count >= kMaxListEntries) return true;
   if (!IndexRoomForOne(w)) return false;
-  int32_t index = AddTextCopy(*w.List, s);
-  if (index < 0) return false;
-  IndexInsert(w.Index, w.IndexCapacity, HolderText(w.List->Items[index]));
-  ++w.IndexUsed;
+  if (!w.List->Grow(w.List->Count + 1)) return false;
+  TPCharHolder* h = TPCharHolder::CreateCopy(ArenaId::Store, s);
+  if (!h) return false;
+  // In the index before the list: a program killed in between leaves a text
+  // that look-ups find but the list does not hold, which only blocks adding
+  // it again; the holder is linked by the list's count.
+  IndexInsert(w.Index, h->Text);
+  StoreStep();
+  w.List->Add(h);
   return true;
 }
 
 void EmptyTagTable(TListsState& l) {
+  Publish(l.TagTableCount, int16_t{0});
   std::memset(static_cast<void*>(l.TagTable), 0, sizeof l.TagTable);
-  l.TagTableCount = 0;
 }
 
 void BuildTagTable(TListsState& l) {
@@ -150,11 +187,26 @@ void BuildTagTable(TListsState& l) {
   TResortList* list = l.TagList.List;
   if (!list) return;
   if (list->Count > 1) {
+    // Sorted in a copy of the item array, which then replaces the list's
+    // own: a sort cut short by a kill never leaves an item twice.
+    // It keeps the capacity, so the list's Capacity stays true throughout.
+    TResortList copy = *list;
+    copy.Items = static_cast<void**>(StoreAlloc(sizeof(void*) * static_cast<std::size_t>(list->Capacity)));
+    if (!copy.Items) return;
+    std::memcpy(static_cast<void*>(copy.Items), list->Items, sizeof(void*) * static_cast<std::size_t>(list->Count));
     try {
-      list->Sort(0, list->Count - 1);
+      copy.Sort(0, copy.Count - 1);
     } catch (const std::bad_alloc&) {
+      StoreFree(copy.Items);
       return;  // the sort's stack could not grow: no table rather than a half-sorted one
     }
+    void** old = list->Items;
+    Publish(list->Items, copy.Items);
+    StoreStep();
+    list->Sorted = copy.Sorted;
+    list->Level = copy.Level;
+    list->Pivot = nullptr;
+    StoreFree(old);
   }
   int32_t n = list->Count < kTagTableSize ? list->Count : kTagTableSize;
   for (int32_t i = 0; i < n; ++i) {
@@ -162,15 +214,15 @@ void BuildTagTable(TListsState& l) {
     l.TagTable[i].Text = text;
     l.TagTable[i].Length = static_cast<uint16_t>(std::strlen(text));
   }
-  l.TagTableCount = static_cast<int16_t>(n);
+  Publish(l.TagTableCount, static_cast<int16_t>(n));
 }
 
 void ClearUpStopList(TStoreState& s, int n) { DropList(s.Lists.StopLists[n]); }
 
 void ClearUpTagLists(TStoreState& s) {
+  EmptyTagTable(s.Lists);
   DropList(s.Lists.TagList);
   DropList(s.Lists.TagTranslateList);
-  EmptyTagTable(s.Lists);
 }
 
 }  // namespace quill::lexpool

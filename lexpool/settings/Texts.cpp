@@ -1,12 +1,19 @@
+#include <atomic>
 #include <cstring>
 
 #include "lexpool/settings/Settings.h"
 
 namespace quill::lexpool {
 
+// A heap text is replaced by one aligned store of its pointer, and the old
+// copy is freed only after: a GET without the lock reads the old text or the
+// new one, and a program killed in between leaves no reference to a freed
+// block.
 void FreeHeapText(char*& field) {
-  StoreFree(field);
-  field = nullptr;
+  char* old = field;
+  Publish(field, static_cast<char*>(nullptr));
+  StoreStep();
+  StoreFree(old);
 }
 
 void SetHeapText(char*& field, const char* value, TextRule rule) {
@@ -34,8 +41,10 @@ void SetHeapText(char*& field, const char* value, TextRule rule) {
       break;
   }
   copy[len] = '\0';
-  StoreFree(field);
-  field = copy;
+  char* old = field;
+  Publish(field, copy);
+  StoreStep();
+  StoreFree(old);
 }
 
 void SetFixedText(char* field, std::size_t capacity, const char* value) {
@@ -46,8 +55,10 @@ void SetFixedText(char* field, std::size_t capacity, const char* value) {
     n = strnlen(value, capacity);
     std::memcpy(copy, value, n);
   }
-  std::memset(field, 0, capacity + 1);
-  std::memcpy(field, copy, n);
+  // One pass over the field, the new text and then its NULs: the field is
+  // never blanked on the way.
+  for (std::size_t i = 0; i <= capacity; ++i)
+    std::atomic_ref<char>(field[i]).store(i < n ? copy[i] : '\0', std::memory_order_relaxed);
 }
 
 }  // namespace quill::lexpool

@@ -8,36 +8,31 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <boost/interprocess/indexes/iset_index.hpp>
-#include <boost/interprocess/managed_external_buffer.hpp>
-#include <boost/interprocess/mem_algo/rbtree_best_fit.hpp>
-#include <boost/interprocess/sync/mutex_family.hpp>
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <set>
+#include <thread>
 
 #include "base/Arena.h"
 #include "lexpool/include/lexpool_store.h"
+#include "lexpool/store/StoreHeap.h"
 #include "lexpool/store/StoreTesting.h"
 #include "platform/runtime/RuntimeDir.h"
 
 namespace quill::lexpool {
 namespace {
 
-namespace bip = boost::interprocess;
-
-// The store's own mutex serialises every heap call, so the allocator needs
-// no lock of its own (one that a dead program could leave locked).
-using Heap = bip::basic_managed_external_buffer<char, bip::rbtree_best_fit<bip::null_mutex_family>, bip::iset_index>;
-using HeapManager = Heap::segment_manager;
-
 constexpr std::uint64_t kMagic = 0x51554c5853544f52ull;  // "QULXSTOR"
-constexpr std::uint32_t kLayoutVersion = 1;
+constexpr std::uint32_t kLayoutVersion = 2;
 constexpr std::size_t kHeapOffset = 64u << 10;
+constexpr std::size_t kFirstBacking = kHeapOffset + (1u << 20);  // backed when the store is made
 constexpr std::size_t kLockPathMax = 512;
 
 static_assert(std::atomic<std::uint32_t>::is_always_lock_free);
@@ -48,14 +43,10 @@ struct StoreHeader {
   std::uint32_t layout;
   std::uint32_t reserved;
   pthread_mutex_t mutex;
-  std::atomic<std::uint32_t> alloc_busy;    // set around the allocator's own changes
-  std::atomic<std::uint32_t> initialising;  // set while the initialiser runs
-  std::uint64_t generation;                 // contents created so many times
-  void* root;
+  std::uint64_t generation;  // contents created so many times
+  std::atomic<void*> root;   // linked once the initialiser has made it whole
   char users_lock[kLockPathMax];  // the users lock file of the creator ("" when too long)
-  std::uint32_t ring_first;  // oldest deferred free
-  std::uint32_t ring_count;
-  void* ring[kFreeRingSize];
+  heap::HeapState heap;
 };
 static_assert(sizeof(StoreHeader) <= kHeapOffset);
 static_assert(kHeapOffset % 4096 == 0);
@@ -69,10 +60,10 @@ enum class State { Detached, Attached, Finished };
 // Process-local attachment.
 std::recursive_mutex g_attach_mutex;
 std::atomic<State> g_state{State::Detached};
-std::atomic<HeapManager*> g_heap{nullptr};
 std::atomic<StoreInitialiser> g_initialiser{nullptr};
 int g_users_fd = -1;
 int g_create_fd = -1;
+int g_object_fd = -1;  // kept open to back the heap's pages as it grows
 pid_t g_attach_pid = 0;
 std::string g_shm_name;
 bool g_atexit_registered = false;
@@ -92,39 +83,15 @@ std::string StoreObjectName() {
 
 namespace {
 
-void MarkBusy(std::atomic<std::uint32_t>& mark, bool on) { mark.store(on ? 1u : 0u, std::memory_order_seq_cst); }
-
-void CreateHeap() {
-  MarkBusy(g_header->alloc_busy, true);
-  Heap heap(bip::create_only, g_heap_begin, static_cast<std::size_t>(g_heap_end - g_heap_begin));
-  g_heap.store(heap.get_segment_manager(), std::memory_order_release);
-  g_header->ring_first = 0;
-  g_header->ring_count = 0;
-  MarkBusy(g_header->alloc_busy, false);
-}
-
-void OpenHeap() {
-  Heap heap(bip::open_only, g_heap_begin, static_cast<std::size_t>(g_heap_end - g_heap_begin));
-  g_heap.store(heap.get_segment_manager(), std::memory_order_release);
-}
-
 // Under the mutex, with t_depth set, so the initialiser may take guards.
+// The root is linked only once it is whole: a program killed in here leaves
+// the root absent, and the next program runs the initialiser again.
 void RunInitialiser() {
   StoreInitialiser init = g_initialiser.load(std::memory_order_acquire);
   if (!init) return;
-  MarkBusy(g_header->initialising, true);
   void* root = nullptr;
   init(&root);
-  g_header->root = root;
-  MarkBusy(g_header->initialising, false);
-}
-
-// Under the mutex: a new heap, no root, the initialiser run again.
-void StartContentsAfresh() {
-  CreateHeap();
-  g_header->root = nullptr;
-  ++g_header->generation;
-  RunInitialiser();
+  g_header->root.store(root, std::memory_order_release);
 }
 
 [[noreturn]] void Fatal(const std::string& why) {
@@ -133,15 +100,15 @@ void StartContentsAfresh() {
   std::exit(70);
 }
 
-// Takes the mutex; recovers it from a dead owner. t_depth is already 1.
+// Takes the mutex; recovers it from a dead owner. Every change is ordered so
+// that a kill at any instruction leaves the store consistent, so the store
+// goes on as the dead program left it. t_depth is already 1.
 void LockStore() {
   int rc = pthread_mutex_lock(&g_header->mutex);
   if (rc == 0) return;
   if (rc == EOWNERDEAD) {
-    // The dead program's change was cut short: inside the allocator (or the
-    // initialiser) nothing can be trusted, elsewhere the store goes on.
-    if (g_header->alloc_busy.load() || g_header->initialising.load()) StartContentsAfresh();
     pthread_mutex_consistent(&g_header->mutex);
+    if (!g_header->root.load(std::memory_order_acquire)) RunInitialiser();
     return;
   }
   Fatal(std::string("cannot lock the shared store: ") + std::strerror(rc));
@@ -234,144 +201,196 @@ int Flock(int fd, int op) {
 void AtExitDetach();
 
 void ReleaseFds() {
-  if (g_users_fd >= 0) close(g_users_fd);
-  if (g_create_fd >= 0) close(g_create_fd);
-  g_users_fd = g_create_fd = -1;
+  for (int* fd : {&g_users_fd, &g_create_fd, &g_object_fd}) {
+    if (*fd >= 0) close(*fd);
+    *fd = -1;
+  }
 }
 
-// With g_attach_mutex held and the process detached.
-int AttachLocked(std::string* error) {
-  std::string folder_error;
-  std::string create_path = runtime::SuiteFile("store-create.lock", &folder_error);
-  std::string users_path = create_path.empty() ? std::string() : runtime::SuiteFile("store-users.lock", &folder_error);
-  if (create_path.empty() || users_path.empty()) {
-    *error = "no runtime folder for the shared store: " + folder_error;
-    return LEXPOOL_STORE_ERR_FOLDER;
-  }
-  g_shm_name = StoreObjectName();
-  g_create_fd = OpenLockFile(create_path, error);
-  if (g_create_fd < 0) return LEXPOOL_STORE_ERR_FOLDER;
-  g_users_fd = OpenLockFile(users_path, error);
-  if (g_users_fd < 0) {
-    ReleaseFds();
-    return LEXPOOL_STORE_ERR_FOLDER;
-  }
-  // Creation and the last detach are serialised by the create lock.
-  if (Flock(g_create_fd, LOCK_EX) != 0) {
-    *error = Errno("cannot lock the shared store");
-    ReleaseFds();
-    return LEXPOOL_STORE_ERR_SYSTEM;
-  }
-  // Nobody holds the store when we can lock the users file exclusively.
-  bool first = Flock(g_users_fd, LOCK_EX | LOCK_NB) == 0;
+// What an attach in progress holds, so that a failing step can undo it all.
+struct Attaching {
+  std::string users_path;
+  bool first = false;    // nobody held the store: this program makes it
+  bool created = false;  // the object is new
   int fd = -1;
-  bool created = false;
-  int code = LEXPOOL_STORE_OK;
   void* mapped = MAP_FAILED;
-  auto fail = [&](int c) {
+
+  int Fail(int code) {
     if (mapped != MAP_FAILED) munmap(mapped, kStoreSize);
     if (fd >= 0) close(fd);
     if (created) shm_unlink(g_shm_name.c_str());  // nobody else can have it yet
     ReleaseFds();  // drops both locks
-    return c;
-  };
-  for (int attempt = 0; fd < 0 && attempt < 5; ++attempt) {
-    if (first) {
-      fd = shm_open(g_shm_name.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
-      if (fd >= 0) {
-        created = true;
-        if (fchmod(fd, 0600) != 0) {
+    return code;
+  }
+};
+
+// Step 1: the two lock files; the create lock taken, and whether this
+// program is the first (it can lock the users file exclusively).
+int TakeLocks(Attaching& a, std::string* error) {
+  std::string folder_error;
+  std::string create_path = runtime::SuiteFile("store-create.lock", &folder_error);
+  a.users_path = create_path.empty() ? std::string() : runtime::SuiteFile("store-users.lock", &folder_error);
+  if (create_path.empty() || a.users_path.empty()) {
+    *error = "no runtime folder for the shared store: " + folder_error;
+    return LEXPOOL_STORE_ERR_FOLDER;
+  }
+  g_create_fd = OpenLockFile(create_path, error);
+  if (g_create_fd < 0) return LEXPOOL_STORE_ERR_FOLDER;
+  g_users_fd = OpenLockFile(a.users_path, error);
+  if (g_users_fd < 0) return a.Fail(LEXPOOL_STORE_ERR_FOLDER);
+  // Creation and the last detach are serialised by the create lock.
+  if (Flock(g_create_fd, LOCK_EX) != 0) {
+    *error = Errno("cannot lock the shared store");
+    return a.Fail(LEXPOOL_STORE_ERR_SYSTEM);
+  }
+  a.first = Flock(g_users_fd, LOCK_EX | LOCK_NB) == 0;
+  return LEXPOOL_STORE_OK;
+}
+
+// Step 2: the shared-memory object, made by the first program, opened by
+// the others; checked to be ours and private.
+int OpenObject(Attaching& a, std::string* error) {
+  for (int attempt = 0; a.fd < 0 && attempt < 5; ++attempt) {
+    if (a.first) {
+      a.fd = shm_open(g_shm_name.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+      if (a.fd >= 0) {
+        a.created = true;
+        if (fchmod(a.fd, 0600) != 0) {
           *error = Errno("cannot set the mode of the shared store");
-          return fail(LEXPOOL_STORE_ERR_SYSTEM);
+          return a.Fail(LEXPOOL_STORE_ERR_SYSTEM);
         }
         break;
       }
       if (errno != EEXIST) {
         *error = Errno(("cannot create the shared store " + g_shm_name).c_str());
-        return fail(LEXPOOL_STORE_ERR_SYSTEM);
+        return a.Fail(LEXPOOL_STORE_ERR_SYSTEM);
       }
     }
-    fd = shm_open(g_shm_name.c_str(), O_RDWR, 0);
-    if (fd < 0 && errno == EACCES) {
+    a.fd = shm_open(g_shm_name.c_str(), O_RDWR, 0);
+    if (a.fd < 0 && errno == EACCES) {
       *error = "the shared store /dev/shm" + g_shm_name + " exists but cannot be opened (another user's?); refused";
-      return fail(LEXPOOL_STORE_ERR_UNSAFE);
+      return a.Fail(LEXPOOL_STORE_ERR_UNSAFE);
     }
-    if (fd < 0 && !(first && errno == ENOENT)) {
-      *error = first ? Errno(("cannot open the shared store " + g_shm_name).c_str())
-                     : "the shared store " + g_shm_name + " has vanished while other programs hold it";
-      return fail(LEXPOOL_STORE_ERR_SYSTEM);
+    if (a.fd < 0 && !(a.first && errno == ENOENT)) {
+      *error = a.first ? Errno(("cannot open the shared store " + g_shm_name).c_str())
+                       : "the shared store " + g_shm_name + " has vanished while other programs hold it";
+      return a.Fail(LEXPOOL_STORE_ERR_SYSTEM);
     }
   }
-  if (fd < 0) {
+  if (a.fd < 0) {
     *error = "cannot create the shared store " + g_shm_name;
-    return fail(LEXPOOL_STORE_ERR_SYSTEM);
+    return a.Fail(LEXPOOL_STORE_ERR_SYSTEM);
   }
-  code = CheckObject(fd, error);
-  if (code != LEXPOOL_STORE_OK) return fail(code);
-  if (first && !created && HeldElsewhere(fd, users_path, error)) return fail(LEXPOOL_STORE_ERR_ELSEWHERE);
-  if (first) {
-    // Left by crashed programs or new: start from zero.
-    if (ftruncate(fd, 0) != 0 || ftruncate(fd, static_cast<off_t>(kStoreSize)) != 0) {
-      *error = Errno("cannot size the shared store");
-      return fail(LEXPOOL_STORE_ERR_SYSTEM);
-    }
-  } else {
-    struct stat st;
-    if (fstat(fd, &st) != 0 || static_cast<std::size_t>(st.st_size) != kStoreSize) {
-      *error = "the shared store " + g_shm_name + " has another size; it belongs to another version of the library";
-      return fail(LEXPOOL_STORE_ERR_LAYOUT);
-    }
-  }
-  mapped = mmap(reinterpret_cast<void*>(kStoreAddress), kStoreSize, PROT_READ | PROT_WRITE,
-                MAP_SHARED | MAP_FIXED_NOREPLACE, fd, 0);
-  if (mapped == MAP_FAILED || mapped != reinterpret_cast<void*>(kStoreAddress)) {
-    int err = errno;
-    bool taken = mapped != MAP_FAILED || err == EEXIST;
-    if (mapped != MAP_FAILED && mapped != reinterpret_cast<void*>(kStoreAddress)) munmap(mapped, kStoreSize);
-    mapped = MAP_FAILED;
-    char where[32];
-    std::snprintf(where, sizeof where, "%#llx", static_cast<unsigned long long>(kStoreAddress));
-    *error = std::string("cannot map the shared store at its address ") + where + ": " +
-             (taken ? "the address is in use in this process" : std::strerror(err));
-    return fail(taken ? LEXPOOL_STORE_ERR_ADDRESS : LEXPOOL_STORE_ERR_SYSTEM);
-  }
-  close(fd);
-  fd = -1;
+  int code = CheckObject(a.fd, error);
+  if (code != LEXPOOL_STORE_OK) return a.Fail(code);
+  if (a.first && !a.created && HeldElsewhere(a.fd, a.users_path, error)) return a.Fail(LEXPOOL_STORE_ERR_ELSEWHERE);
+  return LEXPOOL_STORE_OK;
+}
 
-  if (first) {
+// Step 3: the first program starts the object from zero at its full size
+// and backs the header and the first pages of the heap (a full /dev/shm
+// fails here, not with a signal later); the others check its size.
+int SizeObject(Attaching& a, std::string* error) {
+  if (!a.first) {
+    struct stat st;
+    if (fstat(a.fd, &st) != 0 || static_cast<std::size_t>(st.st_size) != kStoreSize) {
+      *error = "the shared store " + g_shm_name + " has another size; it belongs to another version of the library";
+      return a.Fail(LEXPOOL_STORE_ERR_LAYOUT);
+    }
+    return LEXPOOL_STORE_OK;
+  }
+  if (ftruncate(a.fd, 0) != 0 || ftruncate(a.fd, static_cast<off_t>(kStoreSize)) != 0) {
+    *error = Errno("cannot size the shared store");
+    return a.Fail(LEXPOOL_STORE_ERR_SYSTEM);
+  }
+  int rc;
+  while ((rc = posix_fallocate(a.fd, 0, static_cast<off_t>(kFirstBacking))) == EINTR) {
+  }
+  if (rc != 0) {
+    *error = std::string("no room for the shared store in /dev/shm: ") + std::strerror(rc);
+    return a.Fail(rc == ENOSPC ? LEXPOOL_STORE_ERR_FULL : LEXPOOL_STORE_ERR_SYSTEM);
+  }
+  return LEXPOOL_STORE_OK;
+}
+
+// Step 4: the mapping at the store's one address.
+int MapObject(Attaching& a, std::string* error) {
+  a.mapped = mmap(reinterpret_cast<void*>(kStoreAddress), kStoreSize, PROT_READ | PROT_WRITE,
+                  MAP_SHARED | MAP_FIXED_NOREPLACE, a.fd, 0);
+  if (a.mapped != MAP_FAILED && a.mapped == reinterpret_cast<void*>(kStoreAddress)) return LEXPOOL_STORE_OK;
+  int err = errno;
+  bool taken = a.mapped != MAP_FAILED || err == EEXIST;
+  if (a.mapped != MAP_FAILED) munmap(a.mapped, kStoreSize);
+  a.mapped = MAP_FAILED;
+  char where[32];
+  std::snprintf(where, sizeof where, "%#llx", static_cast<unsigned long long>(kStoreAddress));
+  *error = std::string("cannot map the shared store at its address ") + where + ": " +
+           (taken ? "the address is in use in this process" : std::strerror(err));
+  return a.Fail(taken ? LEXPOOL_STORE_ERR_ADDRESS : LEXPOOL_STORE_ERR_SYSTEM);
+}
+
+// Step 5: the first program sets up the header's mutex and marks; the
+// others check that the header is of this layout.
+int SetUpHeader(Attaching& a, std::string* error) {
+  if (a.first) {
     if (!InitMutex(&g_header->mutex)) {
       *error = "cannot set up the shared store's mutex";
-      return fail(LEXPOOL_STORE_ERR_SYSTEM);
+      return a.Fail(LEXPOOL_STORE_ERR_SYSTEM);
     }
     g_header->layout = kLayoutVersion;
-    if (users_path.size() < kLockPathMax) std::memcpy(g_header->users_lock, users_path.c_str(), users_path.size() + 1);
+    if (a.users_path.size() < kLockPathMax)
+      std::memcpy(g_header->users_lock, a.users_path.c_str(), a.users_path.size() + 1);
   } else if (g_header->magic != kMagic || g_header->layout != kLayoutVersion) {
     *error = "the shared store " + g_shm_name + " belongs to another version of the library";
-    return fail(LEXPOOL_STORE_ERR_LAYOUT);
+    return a.Fail(LEXPOOL_STORE_ERR_LAYOUT);
   }
+  return LEXPOOL_STORE_OK;
+}
 
+// Step 6: the contents. The first program makes the heap and runs the
+// initialiser; a later one runs it only when the root is still absent.
+void StartContents(const Attaching& a) {
+  g_object_fd = a.fd;
+  heap::SetBackingFd(g_object_fd);
+  heap::LoadKillHook();
   g_attach_pid = getpid();
   g_state.store(State::Attached, std::memory_order_release);
-  if (first) {
-    UnderLock([] {
-      g_header->generation = 0;
-      StartContentsAfresh();
+  UnderLock([first = a.first] {
+    if (first) {
+      auto* object = reinterpret_cast<char*>(kStoreAddress);
+      heap::Create(g_header->heap, object, g_heap_begin, g_heap_end, object + kFirstBacking);
+      g_header->root.store(nullptr);
+      g_header->generation = 1;
+      RunInitialiser();
       g_header->magic = kMagic;
-    });
-  } else {
-    OpenHeap();
-    UnderLock([] {
-      if (!g_header->root) RunInitialiser();
-    });
-  }
+    } else if (!g_header->root.load(std::memory_order_acquire)) {
+      RunInitialiser();
+    }
+  });
+}
+
+// Step 7: hold the store (a shared users lock), then let others create or
+// detach; the detach at exit registered once.
+void HoldStore() {
   SetStoreArena(&kStoreArenaOps);
-  // Hold the store; then let others create or detach.
   Flock(g_users_fd, LOCK_SH);  // only a program holding the create lock could stop this
   Flock(g_create_fd, LOCK_UN);
   if (!g_atexit_registered) {
     g_atexit_registered = true;
     std::atexit(&AtExitDetach);
   }
+}
+
+// With g_attach_mutex held and the process detached.
+int AttachLocked(std::string* error) {
+  g_shm_name = StoreObjectName();
+  Attaching a;
+  for (int (*step)(Attaching&, std::string*) : {&TakeLocks, &OpenObject, &SizeObject, &MapObject, &SetUpHeader}) {
+    int code = step(a, error);
+    if (code != LEXPOOL_STORE_OK) return code;
+  }
+  StartContents(a);
+  HoldStore();
   return LEXPOOL_STORE_OK;
 }
 
@@ -389,7 +408,6 @@ void Detach(bool at_exit) {
     return;
   }
   SetStoreArena(nullptr);
-  g_heap.store(nullptr);
   g_state.store(State::Detached);
   munmap(reinterpret_cast<void*>(kStoreAddress), kStoreSize);
 }
@@ -401,16 +419,6 @@ bool Mapped() { return g_state.load(std::memory_order_acquire) != State::Detache
 bool InHeap(const void* p) {
   const char* c = static_cast<const char*>(p);
   return Mapped() && c >= g_heap_begin && c < g_heap_end;
-}
-
-void FreeOldest() {
-  StoreHeader* h = g_header;
-  MarkBusy(h->alloc_busy, true);
-  void* q = h->ring[h->ring_first];
-  h->ring_first = static_cast<std::uint32_t>((h->ring_first + 1) % kFreeRingSize);
-  --h->ring_count;
-  g_heap.load(std::memory_order_relaxed)->deallocate(q);
-  MarkBusy(h->alloc_busy, false);
 }
 
 }  // namespace
@@ -442,41 +450,34 @@ StoreGuard::StoreGuard() {
   std::string error;
   if (!EnsureAttached(&error)) Fatal(error);
   t_depth = 1;
-  LockStore();
+  // Too many freed blocks still waiting: wait without the lock until the
+  // oldest may be reused, rather than reuse a block early.
+  for (;;) {
+    LockStore();
+    std::uint32_t ms = heap::WaitBeforeChange(g_header->heap);
+    if (ms == 0) break;
+    UnlockStore();
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  }
 }
 
 StoreGuard::~StoreGuard() {
   if (--t_depth == 0) UnlockStore();
 }
 
-void* StoreGuard::Root() const { return g_header->root; }
+void* StoreGuard::Root() const { return g_header->root.load(std::memory_order_acquire); }
 
 void* StoreAlloc(std::size_t size) {
-  HeapManager* heap = g_heap.load(std::memory_order_acquire);
-  if (!heap) return nullptr;
-  StoreHeader* h = g_header;
-  if (size == 0) size = 1;
-  MarkBusy(h->alloc_busy, true);
-  void* p = heap->allocate(size, std::nothrow);
-  MarkBusy(h->alloc_busy, false);
-  // Full: reclaim deferred frees early rather than fail.
-  while (!p && h->ring_count > 0) {
-    FreeOldest();
-    MarkBusy(h->alloc_busy, true);
-    p = heap->allocate(size, std::nothrow);
-    MarkBusy(h->alloc_busy, false);
-  }
-  return p;
+  if (!Mapped()) return nullptr;
+  return heap::Alloc(g_header->heap, size);
 }
 
 void StoreFree(void* p) {
   if (!p || !InHeap(p)) return;
-  StoreHeader* h = g_header;
-  if (h->ring_count == kFreeRingSize) FreeOldest();
-  // A crash between these two lines only loses the block.
-  h->ring[(h->ring_first + h->ring_count) % kFreeRingSize] = p;
-  ++h->ring_count;
+  heap::Free(g_header->heap, p);
 }
+
+void StoreStep() { heap::Step(); }
 
 char* StoreStrDup(const char* s) {
   if (!s) return nullptr;
@@ -493,11 +494,35 @@ bool InStore(const void* p) {
 
 std::uint64_t StoreGeneration() { return Mapped() ? g_header->generation : 0; }
 
-void StoreTestSetAllocatorBusy(bool on) {
-  if (Mapped()) MarkBusy(g_header->alloc_busy, on);
-}
+std::size_t StoreTestPendingFrees() { return Mapped() ? heap::PendingBlocks(g_header->heap) : 0; }
 
-std::size_t StoreTestPendingFrees() { return Mapped() ? g_header->ring_count : 0; }
+std::vector<std::string> CheckStoreHeap(const std::vector<const void*>& refs) {
+  std::vector<std::string> faults;
+  if (!Mapped()) return {"the store is not attached"};
+  std::vector<heap::BlockInfo> blocks;
+  heap::Walk(g_header->heap, &blocks, &faults);
+  std::sort(blocks.begin(), blocks.end(),
+            [](const heap::BlockInfo& x, const heap::BlockInfo& y) { return x.payload < y.payload; });
+  std::set<const void*> seen;
+  for (const void* r : refs) {
+    char text[160];
+    auto it = std::lower_bound(blocks.begin(), blocks.end(), r,
+                               [](const heap::BlockInfo& b, const void* p) { return b.payload < p; });
+    if (it == blocks.end() || it->payload != r) {
+      std::snprintf(text, sizeof text, "a reference to %p that is not the start of a block", r);
+      faults.push_back(text);
+    } else if (it->state != heap::BlockState::Used) {
+      std::snprintf(text, sizeof text, "a reference to %p, a block that is %s", r,
+                    it->state == heap::BlockState::Free ? "free" : "freed and waiting");
+      faults.push_back(text);
+    }
+    if (!seen.insert(r).second) {
+      std::snprintf(text, sizeof text, "two references to the block %p", r);
+      faults.push_back(text);
+    }
+  }
+  return faults;
+}
 
 }  // namespace quill::lexpool
 

@@ -14,18 +14,17 @@
 // program that must attach on its own is started with posix_spawn / exec.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace quill::lexpool {
 
 // Address and size of the segment in every process.
 inline constexpr std::uintptr_t kStoreAddress = 0x7e9000000000ull;
 inline constexpr std::size_t kStoreSize = 256u << 20;
-
-// Blocks that StoreFree keeps before the oldest is really freed.
-inline constexpr std::size_t kFreeRingSize = 4096;
 
 // Attaches this process to its suite's store (QUILLARET_SUITE) if it is not
 // attached yet. False with *error when it cannot (a foreign or too-open
@@ -42,11 +41,12 @@ int AttachStore(std::string* error);
 // thread may be using the store.
 void DetachStore();
 
-// Called under the store's lock whenever the store's contents are created
-// (first attach of a suite, or a restart after a crash inside the
-// allocator): sets *root to the freshly initialised state. Registered once
-// per process by the settings layer before the first attach. An attach that
-// finds the root still null runs it too.
+// Called under the store's lock when the store's contents are created
+// (first attach of a suite): sets *root to the freshly initialised state,
+// which is linked only once the initialiser returns. Registered once per
+// process by the settings layer before the first attach. An attach (or a
+// lock recovered from a dead program) that finds the root still null runs
+// it again.
 using StoreInitialiser = void (*)(void** root);
 void SetStoreInitialiser(StoreInitialiser init);
 
@@ -65,21 +65,45 @@ class StoreGuard {
   void* Root() const;
 };
 
-// Store heap; call only while a StoreGuard is held. When the heap is full,
-// StoreAlloc first reclaims blocks still waiting in the deferred-free ring.
-// StoreFree takes only blocks of StoreAlloc (other pointers are ignored when
-// they lie outside the heap).
+// Store heap (StoreHeap.h); call only while a StoreGuard is held. A freed
+// block is reused only after LEXPOOL_STORE_FREE_DELAY_MS (lexpool_store.h);
+// a kill at any instruction inside these leaks at most the block in hand.
+// StoreFree ignores nullptr, pointers outside the heap and blocks that are
+// not in use. The heap is full when its pages cannot be backed (a full
+// /dev/shm) as well as when the segment is used up.
 void* StoreAlloc(std::size_t size);      // nullptr when the heap is full
-void StoreFree(void* p);                 // deferred: reclaimed late; nullptr ignored
+void StoreFree(void* p);                 // reclaimed after the delay
 char* StoreStrDup(const char* s);        // nullptr when full or s is nullptr
 bool InStore(const void* p);             // p lies inside the segment
+
+// The one aligned store that commits a change: everything written before it
+// is seen by other programs (and by the next program after a kill) before
+// the new value. Acquire is the matching load, whole without the lock.
+template <class T>
+inline void Publish(T& field, T value) {
+  std::atomic_ref<T>(field).store(value, std::memory_order_release);
+}
+template <class T>
+inline T Acquire(const T& field) {
+  return std::atomic_ref<T>(const_cast<T&>(field)).load(std::memory_order_acquire);
+}
+
+// One step of a multi-step change, for the kill hook (StoreHeap.h): data
+// code calls it between the stores of a change that it orders by hand.
+void StoreStep();
+
+// The heap checker, under a StoreGuard: walks every block, the free lists
+// and the waiting queue, and checks that each of refs (every block the
+// store's data refers to) starts a block in use, none twice. The faults
+// found; empty when the heap is consistent.
+std::vector<std::string> CheckStoreHeap(const std::vector<const void*>& refs);
 
 // The name of this process's shared-memory object (for shm_open): from the
 // user id and the suite name.
 std::string StoreObjectName();
 
 // How many times the contents were created since the segment was made
-// (1 after the first attach); call under a StoreGuard.
+// (1: they never are again after the first attach); call under a StoreGuard.
 std::uint64_t StoreGeneration();
 
 }  // namespace quill::lexpool

@@ -5,11 +5,8 @@
 
 namespace quill::lexpool {
 
-// Sets or clears the "allocator busy" mark, as StoreAlloc does around the
-// heap's own changes; call under a StoreGuard.
-void StoreTestSetAllocatorBusy(bool on);
-
-// Blocks waiting in the deferred-free ring; call under a StoreGuard.
+// Freed blocks still waiting before they may be reused; call under a
+// StoreGuard.
 std::size_t StoreTestPendingFrees();
 
 }  // namespace quill::lexpool

@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QWidget>
+#include <functional>
 
 namespace quill::qt {
 
@@ -23,5 +24,15 @@ QWidget* MainWindow();
 // The innermost open modal window, else the main window (null when none).
 QWidget* ActiveWindow();
 int ModalDepth();
+
+// Activation as the program sees it: `window` is told `true` each time it
+// becomes the active window above (pushed, or the window over it closed, or
+// made the main window with nothing open) and `false` each time it stops
+// being it. A callback may open and close windows itself; a change made
+// inside a callback is told at once and the outer one is not repeated.
+// Callbacks end with their window; ClearActivationCallbacks ends them early.
+using ActivationCallback = std::function<void(bool active)>;
+void OnActivationChange(QWidget* window, ActivationCallback callback);
+void ClearActivationCallbacks(QWidget* window);
 
 }  // namespace quill::qt

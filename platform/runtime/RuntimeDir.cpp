@@ -51,7 +51,14 @@ std::string RuntimeFolder(std::string* error) {
   } else {
     folder = "/tmp/quillaret-" + std::to_string(geteuid());
   }
-  if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+  if (mkdir(folder.c_str(), 0700) == 0) {
+    // The umask may have taken bits away (0277 gives 0500): the folder must
+    // be 0700 to be used, so its mode is set outright.
+    if (chmod(folder.c_str(), 0700) != 0) {
+      if (error) *error = "cannot set the mode of " + folder + ": " + std::strerror(errno);
+      return {};
+    }
+  } else if (errno != EEXIST) {
     if (error) *error = "cannot create " + folder + ": " + std::strerror(errno);
     return {};
   }

@@ -33,7 +33,8 @@ bool WriteFileWhole(const std::string& dos_path, const std::string& content, int
   std::string tmp = folder + ".quill-XXXXXX";
   int fd = mkstemp(tmp.data());
   if (fd < 0) {
-    *error = errno;
+    // A missing folder is a path that is not found.
+    *error = errno == ENOENT ? ENOTDIR : errno;
     return false;
   }
   auto fail = [&](int e) {

@@ -1,5 +1,7 @@
 // What the main window asks of the Choose Texts dialog. Each call does
 // nothing (but tell the probe) while the dialog does not exist.
+#include <QTimer>
+
 #include "qdeck/choosetexts/ChooseTextsDialog.h"
 #include "qdeck/controller/LaterDialogs.h"
 
@@ -10,7 +12,12 @@ QWidget* ChooseTextsWindow() { return ChoosTxtDlg(); }
 void CloseChooseTextsWithOK() {
   Heard("CloseChooseTextsWithOK");
   TChoosTxtDlg* dlg = ChoosTxtDlg();
-  if (dlg && dlg->isVisible()) dlg->CloseFormOK();
+  if (!dlg || !dlg->isVisible()) return;
+  // As a result given to the dialog: it closes once the command is handled,
+  // so it is still the active window for the rest of the command.
+  QTimer::singleShot(0, dlg, [dlg] {
+    if (dlg->isVisible()) dlg->CloseFormOK();
+  });
 }
 
 bool ShowChooseTexts() {

@@ -21,10 +21,6 @@ void SetProbe(Probe probe) { g_probe = std::move(probe); }
 
 void ShowCurrentSettingsDialog() { Heard("ShowCurrentSettingsDialog"); }
 
-void ShowAboutBox() { Heard("ShowAboutBox"); }
-
-void FreeAboutBox() {}
-
 void ShowFormulaDialog() { Heard("ShowFormulaDialog"); }
 
 void ShowWhereAmI() { Heard("ShowWhereAmI"); }

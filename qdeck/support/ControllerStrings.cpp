@@ -8,6 +8,7 @@ namespace {
 
 constexpr resources::StringEntry kStrings[] = {
     {5555, "3.00.00"},
+    {5556, "3.00.00"},
     // Concordance sort columns, by key.
     {6000, "5L"},
     {6001, "4L"},

@@ -242,7 +242,7 @@ TEST(Genutils, LoadResourceText) {
 
 TEST(Genutils, IsExistingDirectory) {
   testing::TempDir dir;
-  testing::WriteFile(dir / "Texts/a.txt", "x");
+  testing::WriteText(dir / "Texts/a.txt", "x");
   testing::DriveTable table(dir, "[drives]\nD = " + dir.path() + "\n");
   struct Case {
     const char* path;
@@ -268,8 +268,8 @@ int RunWithDatedCopy(const testing::TempDir& dir, const std::string& win_ini, co
   const utimbuf times{t, t};
   if (utime(copy.c_str(), &times) != 0) return -1;
   std::string table = "[drives]\nZ = /\n[folders]\nwindows = " + dir.path() + "/win\n";
-  testing::WriteFile(dir / "drives.ini", table);
-  if (!win_ini.empty()) testing::WriteFile(dir / "win/WIN.INI", win_ini);
+  testing::WriteText(dir / "drives.ini", table);
+  if (!win_ini.empty()) testing::WriteText(dir / "win/WIN.INI", win_ini);
   const pid_t pid = fork();
   if (pid == 0) {
     setenv("TZ", "UTC", 1);
@@ -312,7 +312,7 @@ TEST(Genutils, ProgramFileDateTextOutsideTheDrives) {
 
 TEST(Genutils, FormatThousandsReadsWinIni) {
   testing::TempDir dir;
-  testing::WriteFile(dir / "win/win.ini", "[Intl]\r\nsThousand= . \r\n");
+  testing::WriteText(dir / "win/win.ini", "[Intl]\r\nsThousand= . \r\n");
   testing::DriveTable table(dir, "[drives]\nC = " + dir.path() + "\n[folders]\nwindows = " + dir.path() + "/win\n");
   EXPECT_EQ(FormatThousands(1234567), "1.234.567");
 }

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "common/RunProgram.h"
+#include "testsupport/Program.h"
 #include "lexpool.h"
-#include "lexpool/settings/SettingsTestEnv.h"
+#include "testsupport/SettingsTestEnv.h"
 
 namespace {
 

@@ -5,15 +5,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "common/RunProgram.h"
+#include "testsupport/Program.h"
 #include "lexpool.h"
-#include "lexpool/settings/SettingsTestEnv.h"
+#include "testsupport/SettingsTestEnv.h"
 
 namespace {
 
@@ -287,6 +289,8 @@ TEST_F(Lists, ListTheStoreCannotTakeReadsAsFailed) {
   EXPECT_EQ(N_TAGWORDS(), 3007);
   EXPECT_EQ(GETTAGCOLLECTIONWORD(0), nullptr);
   for (void* p : blocks) lexpool_store_free(p);
+  // Freed blocks serve again once they have waited their time.
+  std::this_thread::sleep_for(std::chrono::milliseconds(LEXPOOL_STORE_FREE_DELAY_MS + 100));
   EXPECT_EQ(N_STOPWORDS(0), 200);
   EXPECT_EQ(N_TAGWORDS(), 200);
 }

@@ -14,7 +14,8 @@
 #include <vector>
 
 #include "lexpool.h"
-#include "lexpool/settings/SettingsTestEnv.h"
+#include "testsupport/SettingsTestEnv.h"
+#include "testsupport/Files.h"
 
 namespace {
 
@@ -32,12 +33,7 @@ std::string WriteFile(const std::string& name, const std::string& bytes) {
   return DosPathInTemp(name);
 }
 
-std::string ReadLinux(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+std::string ReadLinux(const std::string& path) { return quill::testing::ReadText(path); }
 
 std::string Text() { return std::string(TEXTFILEDATA()->BufferStart, TEXTFILEDATA()->UsableLength); }
 

@@ -2,45 +2,23 @@
 // text collection and reads it with the suite's settings while the first
 // holds the store and is in the middle of a text of its own.
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
 #include <string>
 
 #include "lexpool.h"
-#include "lexpool/settings/SettingsTestEnv.h"
-
-extern char** environ;
+#include "testsupport/Program.h"
+#include "testsupport/SettingsTestEnv.h"
 
 namespace {
 
 using namespace quill::lexpool::test;
 
 std::string RunPeer(const char* n, const char* size) {
-  int out[2];
-  if (pipe(out) != 0) return "";
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_adddup2(&fa, out[1], 1);
-  posix_spawn_file_actions_addclose(&fa, out[0]);
-  std::string program = READER_PEER;
-  char* argv[] = {program.data(), const_cast<char*>(n), const_cast<char*>(size), nullptr};
-  pid_t pid = -1;
-  int rc = posix_spawn(&pid, program.c_str(), &fa, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&fa);
-  close(out[1]);
-  std::string text;
-  char buf[4096];
-  ssize_t got;
-  while ((got = read(out[0], buf, sizeof buf)) > 0) text.append(buf, static_cast<std::size_t>(got));
-  close(out[0]);
-  int status = 0;
-  if (rc == 0) waitpid(pid, &status, 0);
-  EXPECT_TRUE(rc == 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << "peer failed";
-  return text;
+  quill::testing::ProgramResult r = quill::testing::RunProgram({READER_PEER, n, size});
+  EXPECT_EQ(r.status, 0) << "peer failed";
+  return r.out;
 }
 
 void Write(const std::string& name, const std::string& bytes) {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "lexpool.h"
-#include "lexpool/settings/SettingsTestEnv.h"
+#include "testsupport/SettingsTestEnv.h"
 
 namespace {
 

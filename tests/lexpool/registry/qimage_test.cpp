@@ -5,7 +5,7 @@
 #include <QImage>
 
 #include "lexpool.h"
-#include "lexpool/settings/SettingsTestEnv.h"
+#include "testsupport/SettingsTestEnv.h"
 
 namespace {
 

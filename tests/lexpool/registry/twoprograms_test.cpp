@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "common/RunProgram.h"
+#include "testsupport/Program.h"
 #include "lexpool.h"
 #include "lexpool/registry/ImageSum.h"
-#include "lexpool/settings/SettingsTestEnv.h"
+#include "testsupport/SettingsTestEnv.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "lexpool.h"
-#include "lexpool/settings/SettingsTestEnv.h"
+#include "testsupport/SettingsTestEnv.h"
 
 namespace {
 

@@ -10,19 +10,15 @@
 #include <string>
 
 #include "lexpool/settings/FoundTextsFile.h"
-#include "lexpool/settings/SettingsTestEnv.h"
+#include "testsupport/SettingsTestEnv.h"
+#include "testsupport/Files.h"
 
 namespace {
 
 using namespace quill::lexpool;
 using namespace quill::lexpool::test;
 
-std::string Contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string Contents(const std::string& path) { return quill::testing::ReadText(path); }
 
 TEST(FoundTextsFile, NamesWrittenOneALineAndFlushedAtExit) {
   const std::string path = LinuxPathInTemp("FAVOUR.TXT");

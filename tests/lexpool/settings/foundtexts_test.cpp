@@ -11,7 +11,8 @@
 #include <string>
 
 #include "lexpool.h"
-#include "lexpool/settings/SettingsTestEnv.h"
+#include "testsupport/SettingsTestEnv.h"
+#include "testsupport/Files.h"
 
 namespace {
 
@@ -42,12 +43,7 @@ int OpenDescriptors(const std::string& path) {
 
 bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
-std::string Contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string Contents(const std::string& path) { return quill::testing::ReadText(path); }
 
 TEST_F(FoundTexts, NothingOpenedUnlessWantedAndNamed) {
   const std::string path = LinuxPathInTemp("fav1.txt");

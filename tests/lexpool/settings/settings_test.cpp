@@ -8,7 +8,7 @@
 
 #include "lexpool.h"
 #include "lexpool/settings/RecordBytes.h"
-#include "lexpool/settings/SettingsTestEnv.h"
+#include "testsupport/SettingsTestEnv.h"
 
 namespace {
 

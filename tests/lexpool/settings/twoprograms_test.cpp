@@ -7,9 +7,9 @@
 #include <thread>
 #include <vector>
 
-#include "common/RunProgram.h"
+#include "testsupport/Program.h"
 #include "lexpool.h"
-#include "lexpool/settings/SettingsTestEnv.h"
+#include "testsupport/SettingsTestEnv.h"
 
 namespace {
 
@@ -62,11 +62,8 @@ TEST_F(TwoPrograms, EightProgramsSettingAndReadingAtOnceSeeWholeValues) {
     EXPECT_GT(rounds, 0);
     EXPECT_EQ(bad, 0) << r.out;
   }
-  unsigned word = GETTOKENLIMIT();
-  EXPECT_TRUE(word / 1000 >= 1 && word / 1000 <= 8) << word;
-  int who = 0;
-  long n = 0;
-  EXPECT_EQ(std::sscanf(GETLASTFILENAME(), "P%d-%ld", &who, &n), 2) << GETLASTFILENAME();
+  // The values left are whole ones too, by the peer's own checks.
+  EXPECT_EQ(RunPeer("whole"), "word 1 text 1\n");
 }
 
 }  // namespace

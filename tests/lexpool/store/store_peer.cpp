@@ -4,7 +4,8 @@
 //   set N         root value := N              get      prints value=N text=T gen=G
 //   hold          prints "ready", then waits until its stdin ends
 //   lock-hang     takes the lock, prints "locked", sleeps until killed
-//   busy-hang     takes the lock, sets the allocator mark, prints "busy", sleeps
+//   churn N       N times under the lock: a new text "c<i>" replaces the
+//                 root's text, a block of 200 bytes is made and freed
 //   count S ID    for S seconds adds 1 to counter ID and to the total under
 //                 the lock, replacing the text each time; prints count=N,
 //                 exits 3 when it ever finds the root inconsistent
@@ -69,12 +70,24 @@ int main(int argc, char** argv) {
       char buf[64];
       while (read(0, buf, sizeof buf) > 0) {
       }
-    } else if (cmd == "lock-hang" || cmd == "busy-hang") {
+    } else if (cmd == "lock-hang") {
       StoreGuard g;
       Root(g)->value = -1;  // a change cut short by the kill
-      if (cmd == "busy-hang") StoreTestSetAllocatorBusy(true);
-      std::printf("%s\n", cmd == "lock-hang" ? "locked" : "busy");
+      std::printf("locked\n");
       for (;;) pause();
+    } else if (cmd == "churn" && i + 1 < argc) {
+      long n = std::strtol(argv[++i], nullptr, 10);
+      for (long k = 0; k < n; ++k) {
+        StoreGuard g;
+        TestRoot* r = Root(g);
+        char* text = StoreStrDup(("c" + std::to_string(k)).c_str());
+        if (!text) return 3;
+        char* old = r->text;
+        Publish(r->text, text);
+        StoreStep();
+        StoreFree(old);
+        StoreFree(StoreAlloc(200));
+      }
     } else if (cmd == "count" && i + 2 < argc) {
       double seconds = std::strtod(argv[++i], nullptr);
       int id = std::atoi(argv[++i]);

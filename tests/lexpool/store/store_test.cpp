@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -16,6 +17,8 @@
 #include <vector>
 
 #include "Peer.h"
+#include "testsupport/TempFolder.h"
+#include "testsupport/Unprivileged.h"
 #include "TestRoot.h"
 #include "lexpool/store/Store.h"
 #include "lexpool/store/StoreTesting.h"
@@ -26,6 +29,14 @@ namespace quill::lexpool::test {
 namespace {
 
 namespace fs = std::filesystem;
+
+bool KillHookBuilt() {
+#ifdef QUILL_STORE_KILL_HOOK
+  return true;
+#else
+  return false;
+#endif
+}
 using Env = std::map<std::string, std::optional<std::string>>;
 
 class StoreTest : public ::testing::Test {
@@ -154,24 +165,37 @@ TEST_F(StoreTest, HolderKilledWhileHoldingTheMutexIsRecovered) {
   EXPECT_EQ(Run({"get"}), "value=9 text=kept gen=1\n");
 }
 
-TEST_F(StoreTest, HolderKilledInsideTheAllocatorLeavesAStoreStartedAfresh) {
+// Every step of the allocator (cutting, popping, freeing, reclaiming) and
+// of a text replaced by hand: a program killed at step k leaves a heap that
+// walks whole, the root's own text in use, and the store not restarted.
+TEST_F(StoreTest, ProgramKilledAtAnyStepOfTheAllocatorLeavesTheHeapWhole) {
+  if (!KillHookBuilt()) GTEST_SKIP() << "this build has no kill hook (a Release build)";
   {
     StoreGuard g;
     RootOf(g)->value = 7;
+    // Ripe blocks of two classes, so the peers reclaim and reuse as well.
+    std::vector<void*> blocks;
+    for (int i = 0; i < 400; ++i) blocks.push_back(StoreAlloc(i % 2 ? 3 : 200));
+    for (void* p : blocks) StoreFree(p);
   }
-  auto holder = Start({"busy-hang"});
-  ASSERT_EQ(holder->ReadLine(), "busy");
-  holder->Kill(SIGKILL);
-  holder->Wait();
-  {
+  std::this_thread::sleep_for(std::chrono::milliseconds(LEXPOOL_STORE_FREE_DELAY_MS + 200));
+  int killed = 0;
+  for (int k = 1; k <= 120; ++k) {
+    std::string out;
+    int code = Start({"churn", "30"}, {{"QUILLARET_STORE_KILL_AT", std::to_string(k)}})->Finish(&out);
+    if (code == -1) ++killed;
     StoreGuard g;
-    EXPECT_EQ(StoreGeneration(), 2u);
-    EXPECT_EQ(RootOf(g)->value, 0);
-    EXPECT_STREQ(RootOf(g)->text, "fresh");
-    EXPECT_EQ(StoreTestPendingFrees(), 0u);
-    EXPECT_NE(StoreStrDup("the new heap works"), nullptr);
+    TestRoot* r = RootOf(g);
+    ASSERT_NE(r, nullptr);
+    std::vector<std::string> faults = CheckStoreHeap({r, r->text});
+    ASSERT_TRUE(faults.empty()) << "killed at step " << k << ": " << faults.front();
+    EXPECT_EQ(r->value, 7);
+    EXPECT_EQ(StoreGeneration(), 1u);
+    ASSERT_NE(r->text, nullptr);
+    EXPECT_TRUE(std::strcmp(r->text, "fresh") == 0 || (r->text[0] == 'c' && std::atoi(r->text + 1) < 30)) << r->text;
   }
-  EXPECT_EQ(Run({"get"}), "value=0 text=fresh gen=2\n");
+  EXPECT_EQ(killed, 120) << "thirty rounds have more than 120 steps";
+  EXPECT_EQ(Run({"get"}).substr(0, 8), "value=7 ");
 }
 
 TEST_F(StoreTest, EightProcessesCountingConcurrentlyLoseNothing) {
@@ -274,26 +298,19 @@ TEST_F(StoreTest, ObjectOfAnotherUserIsRefusedAndNeverUsed) {
 // Run as nobody, with the kernel letting it open (and so read and change) an
 // object that another user laid in its name: only the store's checks stop it.
 TEST_F(StoreTest, UnprivilegedProgramRefusesAnObjectLaidInItsNameByAnotherUser) {
-  if (geteuid() != 0 || access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "needs root and setpriv";
+  if (!quill::testing::CanRunUnprivileged()) GTEST_SKIP() << "needs root and setpriv";
   // A copy of the peer in a folder that nobody may enter, wherever the build lies.
-  char folder_template[] = "/tmp/store-peer-XXXXXX";
-  ASSERT_NE(mkdtemp(folder_template), nullptr);
-  fs::path folder = folder_template;
-  chmod(folder.c_str(), 0755);
-  fs::path peer_copy = folder / "store_peer";
-  fs::copy_file(STORE_PEER, peer_copy);
-  chmod(peer_copy.c_str(), 0755);
-  struct RemoveFolder {
-    fs::path path;
-    ~RemoveFolder() { fs::remove_all(path); }
-  } remove_folder{folder};
+  quill::testing::TempFolder folder("store-peer");
+  std::string peer_copy = quill::testing::MakeRunnableCopy(STORE_PEER, folder.path(), "store_peer");
   std::string name = "/quillaret-65534-" + suite_ + ".store";
   int fd = shm_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
   ASSERT_GE(fd, 0);
   ASSERT_EQ(fchmod(fd, 0666), 0);
   ASSERT_EQ(ftruncate(fd, static_cast<off_t>(kStoreSize)), 0);
-  Peer peer("/usr/bin/setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", peer_copy.string(), "attach", "get"},
-            {{"QUILLARET_SUITE", suite_}, {"XDG_RUNTIME_DIR", std::nullopt}});
+  Env env = quill::testing::UnprivilegedEnv(folder.path());
+  env["QUILLARET_SUITE"] = suite_;
+  std::vector<std::string> argv = quill::testing::AsUnprivileged({peer_copy, "attach", "get"});
+  Peer peer(argv[0], {argv.begin() + 1, argv.end()}, env);
   std::string out;
   EXPECT_EQ(peer.Finish(&out), 70) << out;
   EXPECT_EQ(out.rfind("attach=2 ", 0), 0u) << out;
@@ -304,7 +321,6 @@ TEST_F(StoreTest, UnprivilegedProgramRefusesAnObjectLaidInItsNameByAnotherUser) 
   EXPECT_EQ(st.st_size, static_cast<off_t>(kStoreSize));
   close(fd);
   shm_unlink(name.c_str());
-  for (const char* what : {".store-create.lock", ".store-users.lock"}) unlink(("/tmp/quillaret-65534/" + suite_ + what).c_str());
 }
 
 TEST_F(StoreTest, ProcessWhoseStoreAddressIsTakenFailsToAttach) {
@@ -362,29 +378,38 @@ TEST_F(StoreTest, StoreHeldThroughAnotherRuntimeFolderIsNotWiped) {
   fs::remove_all(base);
 }
 
-TEST_F(StoreTest, FreedBlockStaysReadableUntilTheRingTurnsOver) {
-  StoreGuard g;
-  char* kept = StoreStrDup("still readable");
-  ASSERT_NE(kept, nullptr);
-  std::size_t pending = StoreTestPendingFrees();
-  StoreFree(kept);
-  // Fill the ring up to its last slot with other frees.
-  for (std::size_t i = pending + 1; i < kFreeRingSize; ++i) {
-    char* other = StoreStrDup("other block");
-    ASSERT_NE(other, nullptr);
-    ASSERT_NE(other, kept) << "a freed block was given out again at " << i;
-    StoreFree(other);
+// However many blocks are freed after it, a freed block is not given out
+// again before it has waited its time; then it is.
+TEST_F(StoreTest, FreedBlockIsNotReusedBeforeItsTimeWhateverTheRateOfFrees) {
+  auto start = std::chrono::steady_clock::now();
+  char* kept;
+  {
+    StoreGuard g;
+    kept = StoreStrDup("still readable");
+    ASSERT_NE(kept, nullptr);
+    StoreFree(kept);
+    StoreFree(kept);  // a second free of the same block is ignored
+    for (int i = 0; i < 20000; ++i) {
+      char* other = StoreStrDup("other block!!");
+      ASSERT_NE(other, nullptr);
+      if (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(LEXPOOL_STORE_FREE_DELAY_MS)) {
+        ASSERT_NE(other, kept) << "a freed block was given out again after " << i << " frees";
+      }
+      StoreFree(other);
+    }
+    EXPECT_STREQ(kept, "still readable");
+    EXPECT_GE(StoreTestPendingFrees(), 1u);
   }
-  EXPECT_EQ(StoreTestPendingFrees(), kFreeRingSize);
-  EXPECT_STREQ(kept, "still readable");
-  // One more: the oldest, our block, is now really freed and given out again.
-  StoreFree(StoreStrDup("one more"));
-  EXPECT_EQ(StoreTestPendingFrees(), kFreeRingSize);
-  EXPECT_EQ(StoreStrDup("reused block!!"), kept);
+  std::this_thread::sleep_for(std::chrono::milliseconds(LEXPOOL_STORE_FREE_DELAY_MS + 100));
+  StoreGuard g;
+  bool reused = false;
+  for (int i = 0; i < 30000 && !reused; ++i) reused = StoreStrDup("reused block!") == kept;
+  EXPECT_TRUE(reused) << "a block whose time is up is given out again";
+  EXPECT_TRUE(CheckStoreHeap({g.Root()}).empty());
 }
 
 TEST_F(StoreTest, FullHeapAnswersNullptrAndTheStoreStaysUsable) {
-  constexpr std::size_t kBlock = 8u << 20;
+  constexpr std::size_t kBlock = (8u << 20) - 64;  // with its header, one size class
   std::vector<void*> blocks;
   {
     StoreGuard g;
@@ -401,7 +426,8 @@ TEST_F(StoreTest, FullHeapAnswersNullptrAndTheStoreStaysUsable) {
   StoreGuard g;
   EXPECT_EQ(RootOf(g)->value, 4);
   for (void* p : blocks) StoreFree(p);
-  // Frees waiting in the ring are reclaimed early rather than fail.
+  // The freed blocks wait their time even on a full heap; then they serve.
+  std::this_thread::sleep_for(std::chrono::milliseconds(LEXPOOL_STORE_FREE_DELAY_MS + 100));
   EXPECT_NE(StoreAlloc(kBlock), nullptr);
 }
 

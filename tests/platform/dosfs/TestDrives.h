@@ -2,64 +2,31 @@
 // test case as an unprivileged user.
 #pragma once
 
-#include "common/EnvGuard.h"
-#include "common/RunnableCopy.h"
-
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/dosfs/DosFs.h"
+#include "testsupport/Env.h"
+#include "testsupport/Files.h"
+#include "testsupport/Program.h"
+#include "testsupport/TempFolder.h"
+#include "testsupport/Unprivileged.h"
 
 namespace quill::testing {
 
 namespace fs = std::filesystem;
 
 // A temporary folder that the unprivileged user can reach (0755), removed at the end.
-class TempDir {
- public:
-  TempDir() {
-    std::string tmpl = (fs::temp_directory_path() / "quill-test-XXXXXX").string();
-    std::vector<char> buf(tmpl.begin(), tmpl.end());
-    buf.push_back('\0');
-    if (!mkdtemp(buf.data())) std::abort();
-    path_ = buf.data();
-    chmod(path_.c_str(), 0755);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    // Give back permissions a test took away, so everything can be removed.
-    for (auto it = fs::recursive_directory_iterator(path_, fs::directory_options::skip_permission_denied, ec);
-         it != fs::recursive_directory_iterator(); it.increment(ec)) {
-      if (it->is_directory(ec) && !it->is_symlink(ec)) chmod(it->path().c_str(), 0755);
-    }
-    chmod(path_.c_str(), 0755);
-    fs::remove_all(path_, ec);
-  }
-  const std::string& path() const { return path_; }
-  std::string operator/(const std::string& rel) const { return path_ + "/" + rel; }
+using TempDir = TempFolder;
 
- private:
-  std::string path_;
-};
-
-inline void WriteFile(const std::string& path, const std::string& bytes) {
-  fs::create_directories(fs::path(path).parent_path());
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
-
-inline std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+// The former names of WriteText and ReadText, for tests written against them.
+inline void WriteFile(const std::string& path, const std::string& bytes) { WriteText(path, bytes); }
+inline std::string ReadFile(const std::string& path) { return ReadText(path); }
 
 // Writes a drive table in dir and points QUILLARET_DRIVES at it for the
 // guard's life.
@@ -67,7 +34,7 @@ class DriveTable {
  public:
   DriveTable(const TempDir& dir, const std::string& content)
       : file_(dir / "drives.ini"), guard_("QUILLARET_DRIVES", file_.c_str()) {
-    WriteFile(file_, content);
+    WriteText(file_, content);
     quill::dosfs::ReloadDriveTable();
   }
   ~DriveTable() { quill::dosfs::ReloadDriveTable(); }
@@ -77,30 +44,24 @@ class DriveTable {
   EnvGuard guard_;
 };
 
-inline constexpr uid_t kNobody = 65534;
+inline constexpr uid_t kNobody = kUnprivilegedUid;
 
-// When root: runs this test program again as uid/gid 65534 with a filter
-// and extra environment, and answers its exit status (0 = passed). When not
-// root, answers -1: the caller runs the case in-process.
+// When root: runs this test program again as the unprivileged user with a
+// filter and extra environment, and answers its exit status (0 = passed);
+// its output goes to this program's. When not root, answers -1: the caller
+// runs the case in-process.
 inline int RunAsNobody(const std::string& filter, const std::vector<std::pair<std::string, std::string>>& env,
                        const TempDir& scratch) {
   if (geteuid() != 0) return -1;
   // A copy of the program that the user may run wherever the build lies.
   fs::path folder = scratch / "child";
   std::string copy = MakeRunnableCopy("/proc/self/exe", folder, "child-test");
-  pid_t pid = fork();
-  if (pid == 0) {
-    setenv("LD_LIBRARY_PATH", folder.c_str(), 1);
-    setenv("QUILL_TEST_SUITE_COPY", folder.c_str(), 1);
-    for (auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
-    std::string f = "--gtest_filter=" + filter;
-    execl("/usr/bin/setpriv", "setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", copy.c_str(),
-          f.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+  RunOptions options;
+  options.env = UnprivilegedEnv(folder);
+  for (auto& [k, v] : env) options.env[k] = v;
+  ProgramResult r = RunProgram(AsUnprivileged({copy, "--gtest_filter=" + filter}), options);
+  std::fwrite(r.out.data(), 1, r.out.size(), stdout);
+  return r.status;
 }
 
 }  // namespace quill::testing

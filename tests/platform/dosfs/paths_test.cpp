@@ -13,13 +13,13 @@ namespace {
 class PathsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    WriteFile(dir / "c/Texts/Readme.txt", "a");
-    WriteFile(dir / "c/Texts/README.TXT", "b");
-    WriteFile(dir / "c/Texts/only.Txt", "c");
-    WriteFile(dir / "c/Texts/A long file name.text", "d");
-    WriteFile(dir / "c/Texts/bad:name", "e");
-    WriteFile(dir / "c/Texts/\xe9t\xe9.txt", "f");
-    WriteFile(dir / "d/data/x.txt", "g");
+    WriteText(dir / "c/Texts/Readme.txt", "a");
+    WriteText(dir / "c/Texts/README.TXT", "b");
+    WriteText(dir / "c/Texts/only.Txt", "c");
+    WriteText(dir / "c/Texts/A long file name.text", "d");
+    WriteText(dir / "c/Texts/bad:name", "e");
+    WriteText(dir / "c/Texts/\xe9t\xe9.txt", "f");
+    WriteText(dir / "d/data/x.txt", "g");
     fs::create_symlink(dir / "d/data", dir / "c/link");
     table = std::make_unique<DriveTable>(dir, "[drives]\nC = " + (dir / "c") + "\nd=" + (dir / "d") +
                                                   "/\n[types]\nD=remote\n");
@@ -147,7 +147,7 @@ TEST_F(PathsTest, CurrentDriveAndFolders) {
 }
 
 TEST_F(PathsTest, AttributesTimesAndOpen) {
-  WriteFile(dir / "c/.profile", "");
+  WriteText(dir / "c/.profile", "");
   fs::create_directory(dir / "c/.cache");
   mkfifo((dir / "c/pipe").c_str(), 0644);
   struct Case {
@@ -191,20 +191,20 @@ TEST_F(PathsTest, AttributesTimesAndOpen) {
   ASSERT_GE(fd, 0);
   EXPECT_EQ(write(fd, "xy", 2), 2);
   close(fd);
-  EXPECT_EQ(ReadFile(dir / "c/Texts/Out.txt"), "xy");
+  EXPECT_EQ(ReadText(dir / "c/Texts/Out.txt"), "xy");
   fd = dosfs::Open("C:\\texts\\OUT.TXT", dosfs::OpenMode::kAppend);  // the same file, appended
   ASSERT_GE(fd, 0);
   EXPECT_EQ(write(fd, "z", 1), 1);
   close(fd);
-  EXPECT_EQ(ReadFile(dir / "c/Texts/Out.txt"), "xyz");
+  EXPECT_EQ(ReadText(dir / "c/Texts/Out.txt"), "xyz");
   EXPECT_FALSE(fs::exists(dir / "c/Texts/OUT.TXT"));
 }
 
 TEST_F(PathsTest, ExecutableSeenAsNameExe) {
-  WriteFile(dir / "c/bin/qdeck", "#!");
+  WriteText(dir / "c/bin/qdeck", "#!");
   chmod((dir / "c/bin/qdeck").c_str(), 0755);
-  WriteFile(dir / "c/bin/notexec", "");
-  WriteFile(dir / "c/bin/run.sh", "");
+  WriteText(dir / "c/bin/notexec", "");
+  WriteText(dir / "c/bin/run.sh", "");
   chmod((dir / "c/bin/run.sh").c_str(), 0755);
   EXPECT_EQ(dosfs::ToDosPath(dir / "c/bin/qdeck").value_or(""), "C:\\bin\\QDECK.EXE");
   EXPECT_EQ(dosfs::ToDosPath(dir / "c/bin/notexec").value_or(""), "C:\\bin\\notexec");
@@ -214,12 +214,12 @@ TEST_F(PathsTest, ExecutableSeenAsNameExe) {
   EXPECT_EQ(dosfs::ToLinuxPath("C:\\bin\\notexec.exe").value_or(""), dir / "c/bin/notexec.exe");
   EXPECT_EQ(dosfs::GetAttributes("C:\\BIN\\QDECK.EXE"), dosfs::kAttrArchive);
   // A real qdeck.exe beside it takes the name; the executable keeps its own.
-  WriteFile(dir / "c/bin/QDeck.Exe", "");
+  WriteText(dir / "c/bin/QDeck.Exe", "");
   EXPECT_EQ(dosfs::ToDosPath(dir / "c/bin/qdeck").value_or(""), "C:\\bin\\qdeck");
   EXPECT_EQ(dosfs::ToLinuxPath("C:\\BIN\\QDECK.EXE").value_or(""), dir / "c/bin/QDeck.Exe");
   // Two executables that fold alike: the first in byte order takes NAME.EXE.
-  WriteFile(dir / "c/bin/Tool", "");
-  WriteFile(dir / "c/bin/tool", "");
+  WriteText(dir / "c/bin/Tool", "");
+  WriteText(dir / "c/bin/tool", "");
   chmod((dir / "c/bin/Tool").c_str(), 0755);
   chmod((dir / "c/bin/tool").c_str(), 0755);
   EXPECT_EQ(dosfs::ToDosPath(dir / "c/bin/Tool").value_or(""), "C:\\bin\\TOOL.EXE");
@@ -237,15 +237,15 @@ TEST_F(PathsTest, FileOperations) {
   // A .BAK copy beside the file, then a rename that never replaces.
   chmod((dir / "c/Texts/only.Txt").c_str(), 0640);
   ASSERT_TRUE(dosfs::CopyFile("C:\\TEXTS\\ONLY.TXT", "C:\\TEXTS\\ONLY.BAK", true));
-  EXPECT_EQ(ReadFile(dir / "c/Texts/ONLY.BAK"), "c");
+  EXPECT_EQ(ReadText(dir / "c/Texts/ONLY.BAK"), "c");
   struct stat st;
   ASSERT_EQ(stat((dir / "c/Texts/ONLY.BAK").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
   EXPECT_FALSE(dosfs::CopyFile("C:\\TEXTS\\README.TXT", "C:\\texts\\only.bak", true));
   EXPECT_EQ(errno, EEXIST);
-  EXPECT_EQ(ReadFile(dir / "c/Texts/ONLY.BAK"), "c");
+  EXPECT_EQ(ReadText(dir / "c/Texts/ONLY.BAK"), "c");
   ASSERT_TRUE(dosfs::CopyFile("C:\\TEXTS\\README.TXT", "C:\\texts\\only.bak", false));
-  EXPECT_EQ(ReadFile(dir / "c/Texts/ONLY.BAK"), "b");
+  EXPECT_EQ(ReadText(dir / "c/Texts/ONLY.BAK"), "b");
   EXPECT_FALSE(dosfs::CopyFile("C:\\TEXTS\\NONE.TXT", "C:\\texts\\x.bak", false));
   EXPECT_FALSE(dosfs::CopyFile("C:\\TEXTS\\README.TXT", "C:\\nodir\\x.bak", false));
   size_t entries = 0;
@@ -255,7 +255,7 @@ TEST_F(PathsTest, FileOperations) {
   EXPECT_FALSE(dosfs::RenameFile("C:\\Texts\\only.bak", "C:\\Texts\\ONLY.TXT"));
   EXPECT_EQ(errno, EEXIST);
   ASSERT_TRUE(dosfs::RenameFile("C:\\Texts\\only.bak", "C:\\Texts\\Renamed.Bak"));
-  EXPECT_EQ(ReadFile(dir / "c/Texts/Renamed.Bak"), "b");
+  EXPECT_EQ(ReadText(dir / "c/Texts/Renamed.Bak"), "b");
   ASSERT_TRUE(dosfs::MakeDirectory("C:\\Texts\\New Folder"));
   EXPECT_FALSE(dosfs::MakeDirectory("C:\\TEXTS\\NEW FOLDER"));  // already there, whatever the case
   EXPECT_FALSE(dosfs::DeleteFile("C:\\Texts\\New Folder"));
@@ -313,7 +313,7 @@ TEST(DriveTableFile, DefaultsUserTableAndTestTable) {
     EXPECT_EQ(dosfs::TempDrive(), 'C');
 
     // The user's table: types and folders only keep the default drives.
-    WriteFile(dir / "cfg/quillaret/drives.ini",
+    WriteText(dir / "cfg/quillaret/drives.ini",
               "; mine\n[Types]\nz = CDROM\nc=ram\n[FOLDERS]\nwindows = C:\\Win\ntemp=/\n");
     dosfs::ReloadDriveTable();
     EXPECT_EQ(dosfs::Drives().size(), 2u);
@@ -326,7 +326,7 @@ TEST(DriveTableFile, DefaultsUserTableAndTestTable) {
   }
   {
     // A test's own table replaces the drives; lines not understood are skipped.
-    WriteFile(dir / "t.ini", "[drives]\nE=relative/path\nAB=/x\nF = " + (dir / "home") +
+    WriteText(dir / "t.ini", "[drives]\nE=relative/path\nAB=/x\nF = " + (dir / "home") +
                                  "\nF=/\n[types]\nF=removable\nG=remote\nF=bogus\n");
     EnvGuard drives("QUILLARET_DRIVES", (dir / "t.ini").c_str());
     dosfs::ReloadDriveTable();

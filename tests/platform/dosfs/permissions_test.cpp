@@ -53,10 +53,10 @@ void CheckUnprivileged(const std::string& root) {
 
 TEST(Permissions, UnreadableFolderAndReadOnlyFiles) {
   TempDir dir;
-  WriteFile(dir / "c/Open/file.txt", "keep");
-  WriteFile(dir / "c/Open/shared.txt", "s");
-  WriteFile(dir / "c/Locked/Secret.txt", "");
-  WriteFile(dir / "c/Closed/x.txt", "");
+  WriteText(dir / "c/Open/file.txt", "keep");
+  WriteText(dir / "c/Open/shared.txt", "s");
+  WriteText(dir / "c/Locked/Secret.txt", "");
+  WriteText(dir / "c/Closed/x.txt", "");
   chmod((dir / "c/Open/file.txt").c_str(), 0444);
   chmod((dir / "c/Open/shared.txt").c_str(), 0666);
   chmod((dir / "c/Locked/Secret.txt").c_str(), 0444);
@@ -65,7 +65,7 @@ TEST(Permissions, UnreadableFolderAndReadOnlyFiles) {
   chmod((dir / "c/Closed").c_str(), 0000);
   fs::create_directory(dir / "out");
   chmod((dir / "out").c_str(), 0777);
-  WriteFile(dir / "drives.ini", "[drives]\nC=" + (dir / "c") + "\n");
+  WriteText(dir / "drives.ini", "[drives]\nC=" + (dir / "c") + "\n");
   int rc = RunAsNobody("Permissions.Child",
                        {{"QUILL_TEST_CHILD_ROOT", dir.path()}, {"QUILLARET_DRIVES", dir / "drives.ini"}}, dir);
   if (rc == -1) {
@@ -75,8 +75,8 @@ TEST(Permissions, UnreadableFolderAndReadOnlyFiles) {
     EXPECT_EQ(rc, 0);
     EXPECT_TRUE(fs::exists(dir / "out/ran")) << "the unprivileged case did not run";
   }
-  EXPECT_EQ(ReadFile(dir / "c/Open/file.txt"), "keep");
-  EXPECT_EQ(ReadFile(dir / "c/Open/shared.txt"), "s+");
+  EXPECT_EQ(ReadText(dir / "c/Open/file.txt"), "keep");
+  EXPECT_EQ(ReadText(dir / "c/Open/shared.txt"), "s+");
 }
 
 // Run by the case above as the unprivileged user.
@@ -85,7 +85,7 @@ TEST(Permissions, Child) {
   if (!root) GTEST_SKIP() << "run by Permissions.UnreadableFolderAndReadOnlyFiles";
   ASSERT_NE(geteuid(), 0u);
   CheckUnprivileged(root);
-  if (!HasFailure()) WriteFile(std::string(root) + "/out/ran", "");
+  if (!HasFailure()) WriteText(std::string(root) + "/out/ran", "");
 }
 
 }  // namespace

@@ -62,19 +62,19 @@ TEST(DosDateTime, PackingTable) {
 class SearchTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    WriteFile(dir / "c/Texts/Alpha.TXT", "12345");
-    WriteFile(dir / "c/Texts/beta.txt", "");
-    WriteFile(dir / "c/Texts/noext", "");
-    WriteFile(dir / "c/Texts/.hidden", "");
-    WriteFile(dir / "c/Texts/bad:name.txt", "");
-    WriteFile(dir / "c/Texts/star*name.txt", "");
-    WriteFile(dir / "c/Texts/tab\tname.txt", "");
-    WriteFile(dir / "c/Texts/A long name.text", "");
-    WriteFile(dir / "c/Texts/Sub/inner.txt", "");
+    WriteText(dir / "c/Texts/Alpha.TXT", "12345");
+    WriteText(dir / "c/Texts/beta.txt", "");
+    WriteText(dir / "c/Texts/noext", "");
+    WriteText(dir / "c/Texts/.hidden", "");
+    WriteText(dir / "c/Texts/bad:name.txt", "");
+    WriteText(dir / "c/Texts/star*name.txt", "");
+    WriteText(dir / "c/Texts/tab\tname.txt", "");
+    WriteText(dir / "c/Texts/A long name.text", "");
+    WriteText(dir / "c/Texts/Sub/inner.txt", "");
     fs::create_directory(dir / "c/Texts/.git");
     fs::create_symlink("Alpha.TXT", dir / "c/Texts/link.txt");
     fs::create_symlink("nowhere", dir / "c/Texts/dangling.txt");
-    WriteFile(dir / "c/Texts/tool", "");
+    WriteText(dir / "c/Texts/tool", "");
     chmod((dir / "c/Texts/tool").c_str(), 0755);
     mkfifo((dir / "c/Texts/fifo").c_str(), 0644);
     table = std::make_unique<DriveTable>(dir, "[drives]\nC=" + (dir / "c") + "\n");

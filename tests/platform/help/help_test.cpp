@@ -43,8 +43,8 @@ class HelpTest : public ::testing::Test {
 
   TempFolder work_;
   TempFolder bin_;
-  ScopedEnv log_{kHelpLogVariable, help_log().string()};
-  ScopedEnv path_{"PATH", bin_.path().string() + ":/usr/bin:/bin"};
+  EnvGuard log_{kHelpLogVariable, help_log().string()};
+  EnvGuard path_{"PATH", bin_.path() + ":/usr/bin:/bin"};
 };
 
 TEST_F(HelpTest, EachRequestIsRecordedAsOneLine) {
@@ -77,7 +77,7 @@ TEST_F(HelpTest, EachRequestIsRecordedAsOneLine) {
     EXPECT_EQ(WinHelp(0, c.file, c.command, c.data), c.want) << c.line;
     want.push_back(Pid() + "\t" + c.line);
   }
-  EXPECT_EQ(Lines(ReadFile(help_log())), want);
+  EXPECT_EQ(Lines(ReadText(help_log())), want);
   EXPECT_FALSE(fs::exists(opener_log()));  // no pages, nothing opened
 }
 
@@ -87,7 +87,7 @@ TEST_F(HelpTest, RequestsOfOtherProgramsAreRecordedWholeBesideOurs) {
   std::vector<pid_t> probes;
   for (int i = 0; i < kPrograms; ++i) {
     std::string key = "key of program " + std::to_string(i) + std::string(200, 'k');
-    probes.push_back(StartChild({HELP_PROBE, "qdeck.hlp", "0x105", key, std::to_string(kEach)}));
+    probes.push_back(StartProgram({HELP_PROBE, "qdeck.hlp", "0x105", key, std::to_string(kEach)}));
   }
   for (int i = 0; i < kEach; ++i) WinHelp(0, "qdeck.hlp", HELP_CONTEXT, static_cast<uintptr_t>(i));
   for (pid_t pid : probes) {
@@ -101,7 +101,7 @@ TEST_F(HelpTest, RequestsOfOtherProgramsAreRecordedWholeBesideOurs) {
     want_line[std::to_string(probes[i])] = "qdeck.hlp\t261\tkey of program " + std::to_string(i) + std::string(200, 'k');
   }
   int ours = 0;
-  for (const std::string& line : Lines(ReadFile(help_log()))) {
+  for (const std::string& line : Lines(ReadText(help_log()))) {
     std::string pid = line.substr(0, line.find('\t'));
     std::string rest = line.substr(line.find('\t') + 1);
     if (pid == Pid()) {
@@ -120,10 +120,10 @@ TEST_F(HelpTest, RequestsOfOtherProgramsAreRecordedWholeBesideOurs) {
 TEST_F(HelpTest, ExistingPagesOpenAndMissingTopicsSucceed) {
   fs::path pages = work_ / "qdeck-help";
   fs::create_directory(pages);
-  WriteFile(work_ / "qdeck.hlp", "");
-  WriteFile(pages / "480.html", "<p>Tallyrex</p>");
-  WriteFile(pages / "contents.html", "<p>Contents</p>");
-  WriteFile(pages / "index.html", "<p>Index</p>");
+  WriteText(work_ / "qdeck.hlp", "");
+  WriteText(pages / "480.html", "<p>Tallyrex</p>");
+  WriteText(pages / "contents.html", "<p>Contents</p>");
+  WriteText(pages / "index.html", "<p>Index</p>");
 
   // No page: success, nothing opened. Checked first, so a late stand-in run would show.
   EXPECT_TRUE(WinHelp(0, "qdeck.hlp", HELP_CONTEXT, 481));
@@ -140,7 +140,7 @@ TEST_F(HelpTest, ExistingPagesOpenAndMissingTopicsSucceed) {
   } cases[] = {
       // A relative help file is taken in the current folder.
       {"qdeck.hlp", HELP_CONTEXT, 480, pages / "480.html"},
-      {(work_ / "qdeck.hlp").string(), HELP_CONTENTS, 0, pages / "contents.html"},
+      {(work_ / "qdeck.hlp"), HELP_CONTENTS, 0, pages / "contents.html"},
       {"qdeck.hlp", HELP_PARTIALKEY, 0, pages / "index.html"},
   };
   std::vector<std::vector<std::string>> want;
@@ -152,16 +152,16 @@ TEST_F(HelpTest, ExistingPagesOpenAndMissingTopicsSucceed) {
   EXPECT_EQ(RecordedRuns(opener_log()), want);
 
   // A DOS help file: its pages are found without regard to case.
-  WriteFile(work_ / "drives.ini", "[drives]\nC = " + work_.path().string() + "\n");
-  ScopedEnv drives("QUILLARET_DRIVES", (work_ / "drives.ini").string());
+  WriteText(work_ / "drives.ini", "[drives]\nC = " + work_.path() + "\n");
+  EnvGuard drives("QUILLARET_DRIVES", (work_ / "drives.ini"));
   quill::dosfs::ReloadDriveTable();
   EXPECT_TRUE(WinHelp(0, "C:\\QDECK.HLP", HELP_CONTEXT, 480));
-  want.push_back({(pages / "480.html").string()});
+  want.push_back({(pages / "480.html")});
   ASSERT_TRUE(WaitUntil([&] { return RecordedRuns(opener_log()).size() == want.size(); }));
   EXPECT_EQ(RecordedRuns(opener_log()), want);
 
   // A page that exists but cannot be opened is a failure.
-  ScopedEnv no_opener("PATH", work_.path().string());
+  EnvGuard no_opener("PATH", work_.path());
   EXPECT_FALSE(WinHelp(0, "qdeck.hlp", HELP_CONTEXT, 480));
 }
 

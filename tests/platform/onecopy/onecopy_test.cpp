@@ -29,10 +29,10 @@ class OneCopyTest : public ::testing::Test {
     fs::path report = runtime_ / ("report-" + std::to_string(++reports_));
     std::vector<std::string> argv = {ONECOPY_HOLDER, program, report.string()};
     if (sleeper) argv.push_back("sleeper");
-    *pid = StartChild(argv);
+    *pid = StartProgram(argv);
     children_.push_back(*pid);
     EXPECT_TRUE(WaitUntil([&] { return fs::exists(report); }));
-    return ReadFile(report);
+    return ReadText(report);
   }
 
   void Kill(pid_t pid) {
@@ -45,8 +45,8 @@ class OneCopyTest : public ::testing::Test {
 
   TempFolder runtime_;
   std::string suite_name_;
-  ScopedEnv xdg_{"XDG_RUNTIME_DIR", runtime_.path().string()};
-  ScopedEnv suite_{"QUILLARET_SUITE", "onecopy-" + std::to_string(getpid())};
+  EnvGuard xdg_{"XDG_RUNTIME_DIR", runtime_.path()};
+  EnvGuard suite_{"QUILLARET_SUITE", "onecopy-" + std::to_string(getpid())};
   std::vector<pid_t> children_;
   int reports_ = 0;
 };
@@ -60,7 +60,7 @@ TEST_F(OneCopyTest, HeldWhileTheHolderLivesAndFreeAfterItsKill) {
   // Another program, or the same one in another suite, is not held.
   EXPECT_EQ(OneCopy("setup").claim(), Claim::kFirst);
   {
-    ScopedEnv other_suite("QUILLARET_SUITE", suite_name_ + "-b");
+    EnvGuard other_suite("QUILLARET_SUITE", suite_name_ + "-b");
     EXPECT_EQ(OneCopy("qdeck").claim(), Claim::kFirst);
   }
 
@@ -93,7 +93,7 @@ TEST_F(OneCopyTest, TheClaimEndsWithItsObjectAndLastsForTheProgramsLife) {
 }
 
 TEST_F(OneCopyTest, ARefusedRuntimeFolderFails) {
-  fs::path folder = runtime_.path() / "quillaret";
+  fs::path folder = fs::path(runtime_.path()) / "quillaret";
   fs::create_directory(folder);
   fs::permissions(folder, fs::perms(0755));
   OneCopy claim("qdeck");

@@ -46,9 +46,9 @@ const char kFixtureBytes[] =
 const std::string kFixture(kFixtureBytes, sizeof kFixtureBytes - 1);
 
 TEST_F(ProfileTest, ReadingSemantics) {
-  WriteFile(dir / "c/q.ini", kFixture);
+  WriteText(dir / "c/q.ini", kFixture);
   std::string long_value(300, 'x');
-  WriteFile(dir / "c/long.ini", "[s]\nk=" + long_value + "\n");
+  WriteText(dir / "c/long.ini", "[s]\nk=" + long_value + "\n");
   struct Case {
     const char* section;
     const char* key;
@@ -100,9 +100,9 @@ TEST_F(ProfileTest, ReadingSemantics) {
 }
 
 TEST_F(ProfileTest, WindowsFolderFiles) {
-  WriteFile(dir / "c/win/system.ini", "[boot.description]\r\ncodepage=850\r\n");
-  WriteFile(dir / "c/win/WIN.INI", "[intl]\r\nsThousand=.\r\niDate=1\r\n");
-  WriteFile(dir / "c/win/qdeck.ini", "[a]\r\nb=c\r\n");
+  WriteText(dir / "c/win/system.ini", "[boot.description]\r\ncodepage=850\r\n");
+  WriteText(dir / "c/win/WIN.INI", "[intl]\r\nsThousand=.\r\niDate=1\r\n");
+  WriteText(dir / "c/win/qdeck.ini", "[a]\r\nb=c\r\n");
   EXPECT_EQ(pf::GetSystemIniInt("boot.description", "codepage", 437), 850);
   EXPECT_EQ(pf::GetSystemIniString("boot.description", "CODEPAGE", "437"), "850");
   EXPECT_EQ(pf::GetWinIniString("intl", "sthousand", ","), ".");
@@ -115,7 +115,7 @@ TEST_F(ProfileTest, WindowsFolderFiles) {
 }
 
 TEST_F(ProfileTest, WritingKeepsOtherLinesByteExact) {
-  WriteFile(dir / "c/q.ini", kFixture);
+  WriteText(dir / "c/q.ini", kFixture);
   ASSERT_TRUE(pf::WritePrivateProfileString("general settings", "NAME", "New", "C:\\q.ini"));
   ASSERT_TRUE(pf::WritePrivateProfileString("Colours", "Fore", "0,0,0", "C:\\q.ini"));
   ASSERT_TRUE(pf::WritePrivateProfileString("Last", "final", "changed", "C:\\q.ini"));
@@ -133,7 +133,7 @@ TEST_F(ProfileTest, WritingKeepsOtherLinesByteExact) {
   replace("Back=255,255,255\n", "Back=255,255,255\nFore=0,0,0\r\n");
   replace("hex=0x1A\r\n", "");
   replace("final=no line end", "final=changed\r\nadded=x\r\n\r\n[New Section]\r\nk=v\r\n");
-  EXPECT_EQ(ReadFile(dir / "c/q.ini"), want);
+  EXPECT_EQ(ReadText(dir / "c/q.ini"), want);
   EXPECT_EQ(pf::GetPrivateProfileString("General Settings", "name", "", "C:\\q.ini"), "New");
   EXPECT_EQ(pf::GetPrivateProfileString("new section", "K", "", "C:\\q.ini"), "v");
 
@@ -142,16 +142,16 @@ TEST_F(ProfileTest, WritingKeepsOtherLinesByteExact) {
   EXPECT_EQ(pf::GetPrivateProfileString("General Settings", "Later", "gone", "C:\\q.ini"), "gone");
   EXPECT_EQ(pf::GetPrivateProfileString("Colours", "back", "", "C:\\q.ini"), "255,255,255");
   // Deleting a key removes its repeats too.
-  WriteFile(dir / "c/dup.ini", "[s]\nk=1\nk=2\n[S]\nk=3\nj=4\n");
+  WriteText(dir / "c/dup.ini", "[s]\nk=1\nk=2\n[S]\nk=3\nj=4\n");
   ASSERT_TRUE(pf::DeletePrivateProfileKey("s", "K", "C:\\dup.ini"));
-  EXPECT_EQ(ReadFile(dir / "c/dup.ini"), "[s]\n[S]\nj=4\n");
+  EXPECT_EQ(ReadText(dir / "c/dup.ini"), "[s]\n[S]\nj=4\n");
 }
 
 TEST_F(ProfileTest, NewFileRoundTripAndBatch) {
   ASSERT_TRUE(pf::WritePrivateProfileString("First", "a", "1", "C:\\new.ini"));
   ASSERT_TRUE(pf::WritePrivateProfileString("First", "b", "two words", "C:\\new.ini"));
   ASSERT_TRUE(pf::WritePrivateProfileString("Second", "c", "\xe9\xff", "C:\\new.ini"));
-  EXPECT_EQ(ReadFile(dir / "c/new.ini"), "[First]\r\na=1\r\nb=two words\r\n\r\n[Second]\r\nc=\xe9\xff\r\n");
+  EXPECT_EQ(ReadText(dir / "c/new.ini"), "[First]\r\na=1\r\nb=two words\r\n\r\n[Second]\r\nc=\xe9\xff\r\n");
   struct stat st;
   ASSERT_EQ(stat((dir / "c/new.ini").c_str(), &st), 0);
   mode_t mask = umask(0);
@@ -187,7 +187,7 @@ TEST_F(ProfileTest, NewFileRoundTripAndBatch) {
 
 TEST_F(ProfileTest, RefusedInputLeavesFileUntouched) {
   const std::string before = "[s]\r\nk=v\n";
-  WriteFile(dir / "c/r.ini", before);
+  WriteText(dir / "c/r.ini", before);
   struct stat st0;
   ASSERT_EQ(stat((dir / "c/r.ini").c_str(), &st0), 0);
   struct Case {
@@ -210,13 +210,13 @@ TEST_F(ProfileTest, RefusedInputLeavesFileUntouched) {
   EXPECT_FALSE(pf::WritePrivateProfileString("s", "k", "v", "C:\\"));  // a folder
   EXPECT_TRUE(pf::WritePrivateProfileString("s", "k", std::string(255, 'y') + "   ", "C:\\r.ini"));  // trims to 255
   EXPECT_EQ(pf::GetPrivateProfileString("s", "k", "", "C:\\r.ini"), std::string(255, 'y'));
-  WriteFile(dir / "c/r.ini", before);
+  WriteText(dir / "c/r.ini", before);
   ASSERT_EQ(stat((dir / "c/r.ini").c_str(), &st0), 0);
   for (auto& c : cases) pf::WritePrivateProfileString(c.section, c.key, c.value, "C:\\r.ini");
   struct stat st1;
   ASSERT_EQ(stat((dir / "c/r.ini").c_str(), &st1), 0);
   EXPECT_EQ(st0.st_ino, st1.st_ino);
-  EXPECT_EQ(ReadFile(dir / "c/r.ini"), before);
+  EXPECT_EQ(ReadText(dir / "c/r.ini"), before);
 
   // An unchanged value does not rewrite the file.
   ASSERT_TRUE(pf::WritePrivateProfileString("s", "k", "v", "C:\\r.ini"));
@@ -229,19 +229,19 @@ bool FailAt(pf::SaveStage s) { return s == g_fail_at; }
 
 TEST_F(ProfileTest, InterruptedSaveLeavesOldFileWhole) {
   const std::string before = "; mine\n[s]\r\nk=old\r\nother=1\r";
-  WriteFile(dir / "c/i.ini", before);
+  WriteText(dir / "c/i.ini", before);
   for (auto stage : {pf::SaveStage::kTempCreated, pf::SaveStage::kPartlyWritten, pf::SaveStage::kBeforeRename}) {
     g_fail_at = stage;
     pf::SetSaveFailureHookForTest(FailAt);
     EXPECT_FALSE(pf::WritePrivateProfileString("s", "k", "new", "C:\\i.ini"));
     pf::SetSaveFailureHookForTest(nullptr);
-    EXPECT_EQ(ReadFile(dir / "c/i.ini"), before);
+    EXPECT_EQ(ReadText(dir / "c/i.ini"), before);
     size_t files = 0;
     for (auto& e : fs::directory_iterator(dir / "c")) files += e.is_regular_file();
     EXPECT_EQ(files, 1u) << "a temporary file was left";
   }
   ASSERT_TRUE(pf::WritePrivateProfileString("s", "k", "new", "C:\\i.ini"));
-  EXPECT_EQ(ReadFile(dir / "c/i.ini"), "; mine\n[s]\r\nk=new\r\nother=1\r");
+  EXPECT_EQ(ReadText(dir / "c/i.ini"), "; mine\n[s]\r\nk=new\r\nother=1\r");
 }
 
 // The unprivileged user may write the file but not make files in its folder:
@@ -249,7 +249,7 @@ TEST_F(ProfileTest, InterruptedSaveLeavesOldFileWhole) {
 void CheckReadOnlyFolder(const std::string& root) {
   quill::dosfs::ReloadDriveTable();
   EXPECT_FALSE(pf::WritePrivateProfileString("s", "k", "new", "C:\\ro\\f.ini"));
-  EXPECT_EQ(ReadFile(root + "/c/ro/f.ini"), "[s]\nk=old\n");
+  EXPECT_EQ(ReadText(root + "/c/ro/f.ini"), "[s]\nk=old\n");
   std::string error;
   auto p = pf::ProfileFile::Open("C:\\RO\\F.INI", &error);
   ASSERT_TRUE(p) << error;
@@ -262,10 +262,10 @@ void CheckReadOnlyFolder(const std::string& root) {
 }
 
 TEST_F(ProfileTest, ReadOnlyFolderAsUnprivilegedUser) {
-  WriteFile(dir / "c/ro/f.ini", "[s]\nk=old\n");
+  WriteText(dir / "c/ro/f.ini", "[s]\nk=old\n");
   chmod((dir / "c/ro/f.ini").c_str(), 0666);
   chmod((dir / "c/ro").c_str(), 0555);
-  WriteFile(dir / "c/secret/f.ini", "[s]\nk=old\n");
+  WriteText(dir / "c/secret/f.ini", "[s]\nk=old\n");
   chmod((dir / "c/secret/f.ini").c_str(), 0200);
   chmod((dir / "c/secret").c_str(), 0777);
   fs::create_directory(dir / "out");
@@ -278,8 +278,8 @@ TEST_F(ProfileTest, ReadOnlyFolderAsUnprivilegedUser) {
     EXPECT_EQ(rc, 0);
     EXPECT_TRUE(fs::exists(dir / "out/ran")) << "the unprivileged case did not run";
   }
-  EXPECT_EQ(ReadFile(dir / "c/ro/f.ini"), "[s]\nk=old\n");
-  EXPECT_EQ(ReadFile(dir / "c/secret/f.ini"), "[s]\nk=old\n");
+  EXPECT_EQ(ReadText(dir / "c/ro/f.ini"), "[s]\nk=old\n");
+  EXPECT_EQ(ReadText(dir / "c/secret/f.ini"), "[s]\nk=old\n");
 }
 
 }  // namespace
@@ -290,5 +290,5 @@ TEST(ProfileChild, ReadOnlyFolder) {
   if (!root) GTEST_SKIP() << "run by ProfileTest.ReadOnlyFolderAsUnprivilegedUser";
   ASSERT_NE(geteuid(), 0u);
   CheckReadOnlyFolder(root);
-  if (!::testing::Test::HasFailure()) WriteFile(std::string(root) + "/out/ran", "");
+  if (!::testing::Test::HasFailure()) WriteText(std::string(root) + "/out/ran", "");
 }

@@ -3,6 +3,8 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/qt/MessagePump.h"
 #include "platform/qt/ModalStack.h"
@@ -131,6 +133,42 @@ TEST_F(QtAdapterTest, ModalWindowsShownOtherwiseAreTrackedToo) {
   QDialog modeless(&main);
   modeless.show();
   EXPECT_EQ(ActiveWindow(), &main);
+}
+
+TEST_F(QtAdapterTest, ActivationFollowsTheTopOfTheStack) {
+  QWidget main;
+  QDialog notebook(&main), box(&notebook), report(&notebook);
+  std::vector<std::string> heard;
+  auto record = [&heard](const char* name) {
+    return [&heard, name](bool active) { heard.push_back(std::string(active ? "+" : "-") + name); };
+  };
+  OnActivationChange(&main, record("main"));
+  OnActivationChange(&notebook, record("notebook"));
+  OnActivationChange(&box, record("box"));
+  OnActivationChange(&box, [&](bool active) {
+    if (active) QTimer::singleShot(0, &box, [&] { box.reject(); });
+  });
+  // The notebook loses the top to a box; while it is told so it shows a
+  // report of its own (a nested change), then the box closes.
+  bool reported = false;
+  OnActivationChange(&notebook, [&](bool active) {
+    if (active || reported) return;
+    reported = true;
+    QTimer::singleShot(0, &report, [&] { report.reject(); });
+    ExecModal(report);
+  });
+  SetMainWindow(&main);
+  QTimer::singleShot(0, &notebook, [&] {
+    box.exec();  // shown the way a message box shows itself
+    notebook.reject();
+  });
+  ExecModal(notebook);
+  const std::vector<std::string> expected = {"+main", "-main", "+notebook", "-notebook", "+box",
+                                             "-box", "+notebook", "-notebook", "+main"};
+  EXPECT_EQ(heard, expected);
+  ClearActivationCallbacks(&main);
+  SetMainWindow(nullptr);
+  EXPECT_EQ(heard.size(), expected.size());
 }
 
 TEST_F(QtAdapterTest, OtherProgramsRequestsReachTheWidget) {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "common/EnvGuard.h"
+#include "testsupport/Env.h"
 #include "platform/runtime/RuntimeDir.h"
 
 namespace fs = std::filesystem;
@@ -40,6 +40,25 @@ TEST(RuntimeDir, CreatesPrivateFolderAndRefusesWideOne) {
   fs::remove(folder);
   fs::create_directory_symlink(base, folder);
   EXPECT_EQ(quill::runtime::RuntimeFolder(&err), "");
+  fs::remove_all(base);
+}
+
+// A strict umask takes bits from mkdir's mode; the folder is 0700 anyway,
+// and usable the next time too.
+TEST(RuntimeDir, StrictUmaskStillGivesAUsablePrivateFolder) {
+  fs::path base = fs::temp_directory_path() / ("rt-umask-" + std::to_string(getpid()));
+  fs::create_directories(base);
+  EnvGuard g("XDG_RUNTIME_DIR", base.c_str());
+  mode_t old = umask(0277);
+  std::string err;
+  std::string first = quill::runtime::RuntimeFolder(&err);
+  std::string second = quill::runtime::RuntimeFolder(&err);
+  umask(old);
+  EXPECT_EQ(first, (base / "quillaret").string()) << err;
+  EXPECT_EQ(second, first) << err;
+  struct stat st;
+  ASSERT_EQ(stat(first.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
   fs::remove_all(base);
 }
 

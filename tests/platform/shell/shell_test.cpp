@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -46,10 +47,10 @@ class ShellTest : public ::testing::Test {
   void SetUp() override {
     bin_ = std::make_unique<TempFolder>();
     WriteRecordingOpener(bin_->path(), opener_log());
-    path_ = std::make_unique<ScopedEnv>("PATH", bin_->path().string() + ":/usr/bin:/bin");
-    record_ = std::make_unique<ScopedEnv>("RECORD_FILE", record_file().string());
-    visual_ = std::make_unique<ScopedEnv>("VISUAL", nullptr);
-    window_ = std::make_unique<ScopedEnv>("WINDOW_DIR", nullptr);
+    path_ = std::make_unique<EnvGuard>("PATH", bin_->path() + ":/usr/bin:/bin");
+    record_ = std::make_unique<EnvGuard>("RECORD_FILE", record_file().string());
+    visual_ = std::make_unique<EnvGuard>("VISUAL", nullptr);
+    window_ = std::make_unique<EnvGuard>("WINDOW_DIR", nullptr);
     ASSERT_EQ(chdir(work_.path().c_str()), 0);
     quill::dosfs::ReloadDriveTable();  // the DOS view's current folder follows
   }
@@ -58,8 +59,8 @@ class ShellTest : public ::testing::Test {
     if (chdir("/") != 0) ADD_FAILURE();
   }
 
-  fs::path opener_log() const { return bin_->path() / "xdg-open.log"; }
-  fs::path record_file() const { return work_.path() / "record"; }
+  fs::path opener_log() const { return fs::path(bin_->path()) / "xdg-open.log"; }
+  fs::path record_file() const { return fs::path(work_.path()) / "record"; }
 
   // Waits for a started process to end and gives the runs of the stand-in opener.
   std::vector<std::vector<std::string>> OpenerRuns(const Outcome& outcome) {
@@ -76,32 +77,32 @@ class ShellTest : public ::testing::Test {
 
   TempFolder work_;
   std::unique_ptr<TempFolder> bin_;
-  std::unique_ptr<ScopedEnv> path_, record_, visual_, window_;
+  std::unique_ptr<EnvGuard> path_, record_, visual_, window_;
   std::vector<pid_t> started_;
 };
 
 TEST_F(ShellTest, FailuresGiveTheWindowsNumbers) {
-  WriteFile(work_ / "plain.txt", "x");
+  WriteText(work_ / "plain.txt", "x");
   fs::create_directory(work_ / "folder");
   // Runnable by its bits but no program: never handed to a shell to try.
-  WriteFile(work_ / "script", "touch RAN\n", fs::perms(0755));
-  WriteFile(work_ / "SETUP.BAT", "touch RAN\n", fs::perms(0644));
+  WriteText(work_ / "script", "touch RAN\n", fs::perms(0755));
+  WriteText(work_ / "SETUP.BAT", "touch RAN\n", fs::perms(0644));
   struct Case {
     const char* operation;
     std::string file;
     std::string directory;
     uint16_t want;
   } cases[] = {
-      {nullptr, (work_ / "missing.exe").string(), "", kErrorFileNotFound},
-      {nullptr, (work_ / "nofolder" / "tool.exe").string(), "", kErrorPathNotFound},
-      {nullptr, (work_ / "plain.txt" / "tool.exe").string(), "", kErrorPathNotFound},
+      {nullptr, (work_ / "missing.exe"), "", kErrorFileNotFound},
+      {nullptr, (work_ / "nofolder/tool.exe"), "", kErrorPathNotFound},
+      {nullptr, (work_ / "plain.txt/tool.exe"), "", kErrorPathNotFound},
       {nullptr, "", "", kErrorFileNotFound},
-      {nullptr, "missing.exe", (work_ / "folder").string(), kErrorFileNotFound},
-      {nullptr, "plain.txt", (work_ / "nofolder").string(), kErrorPathNotFound},
-      {nullptr, "plain.txt", (work_ / "plain.txt").string(), kErrorPathNotFound},
-      {"print", (work_ / "plain.txt").string(), "", kErrorNoAssociation},
-      {nullptr, (work_ / "script").string(), "", kErrorBadFormat},
-      {nullptr, "SETUP.BAT", work_.path().string(), kErrorAccessDenied},
+      {nullptr, "missing.exe", (work_ / "folder"), kErrorFileNotFound},
+      {nullptr, "plain.txt", (work_ / "nofolder"), kErrorPathNotFound},
+      {nullptr, "plain.txt", (work_ / "plain.txt"), kErrorPathNotFound},
+      {"print", (work_ / "plain.txt"), "", kErrorNoAssociation},
+      {nullptr, (work_ / "script"), "", kErrorBadFormat},
+      {nullptr, "SETUP.BAT", work_.path(), kErrorAccessDenied},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ShellExecute(0, c.operation, c.file.c_str(), nullptr, c.directory.c_str(), 1), c.want)
@@ -126,14 +127,14 @@ TEST_F(ShellTest, ProgramGetsItsArgumentsUntouchedAndNothingElse) {
   // A descriptor of ours without close-on-exec must not reach the child.
   int leaky = open(work_.path().c_str(), O_RDONLY);
   ASSERT_GE(leaky, 3);
-  Outcome outcome = Execute({"", program.string(), {parameter}, (work_ / "a folder; $(touch P1)").string()},
+  Outcome outcome = Execute({"", program.string(), {parameter}, (work_ / "a folder; $(touch P1)")},
                             NoSuite());
   close(leaky);
   ASSERT_EQ(outcome.code, kStarted);
   EXPECT_FALSE(outcome.waited);
   ASSERT_TRUE(WaitForExit(outcome.pid, 10s).has_value());
 
-  Recorded r = ParseRecord(ReadFile(record_file()));
+  Recorded r = ParseRecord(ReadText(record_file()));
   EXPECT_EQ(r.argv, (std::vector<std::string>{program.string(), parameter}));
   EXPECT_EQ(r.fds, (std::set<std::string>{"0", "1", "2"}));
   EXPECT_EQ(r.stdin_from, "/dev/null");
@@ -143,30 +144,30 @@ TEST_F(ShellTest, ProgramGetsItsArgumentsUntouchedAndNothingElse) {
   }
 
   // A bare name is found in the folder given, else on PATH.
-  CopyRecorder(bin_->path() / "onpath");
+  CopyRecorder(fs::path(bin_->path()) / "onpath");
   for (const char* name : {"onpath", "prog; $(touch P2) `touch P3` 'q' \"d\" & x"}) {
     fs::remove(record_file());
     Outcome found = Execute({"", name, {}, folder.string()}, NoSuite());
     ASSERT_EQ(found.code, kStarted) << name;
     ASSERT_TRUE(WaitForExit(found.pid, 10s).has_value());
-    EXPECT_EQ(fs::path(ParseRecord(ReadFile(record_file())).argv.at(0)).filename(), name);
+    EXPECT_EQ(fs::path(ParseRecord(ReadText(record_file())).argv.at(0)).filename(), name);
   }
   EXPECT_EQ(Execute({"", "notonpath", {}, ""}, NoSuite()).code, kErrorFileNotFound);
 
   // The Windows form passes its parameter text as one argument, blanks and all.
   fs::remove(record_file());
   ASSERT_EQ(ShellExecute(0, "open", program.string().c_str(), "  two words  ", nullptr, 1), kStarted);
-  ASSERT_TRUE(WaitUntil([&] { return ParseRecord(ReadFile(record_file())).argv.size() == 2; }));
-  EXPECT_EQ(ParseRecord(ReadFile(record_file())).argv[1], "two words");
+  ASSERT_TRUE(WaitUntil([&] { return ParseRecord(ReadText(record_file())).argv.size() == 2; }));
+  EXPECT_EQ(ParseRecord(ReadText(record_file())).argv[1], "two words");
 }
 
 TEST_F(ShellTest, DosPathsGoThroughTheDriveTable) {
-  WriteFile(work_ / "drives.ini", "[drives]\nC = " + work_.path().string() + "\n");
-  ScopedEnv drives("QUILLARET_DRIVES", (work_ / "drives.ini").string());
+  WriteText(work_ / "drives.ini", "[drives]\nC = " + work_.path() + "\n");
+  EnvGuard drives("QUILLARET_DRIVES", (work_ / "drives.ini"));
   quill::dosfs::ReloadDriveTable();
   fs::path program = CopyRecorder(work_ / "prog");
   fs::create_directory(work_ / "Docs");
-  WriteFile(work_ / "Docs" / "Notes.txt", "text");
+  WriteText(work_ / "Docs/Notes.txt", "text");
 
   struct Case {
     std::string file, directory;
@@ -174,9 +175,9 @@ TEST_F(ShellTest, DosPathsGoThroughTheDriveTable) {
     std::string started;  // the Linux file run or opened
   } cases[] = {
       {"C:\\PROG.EXE", "", kStarted, program.string()},
-      {"c:\\docs\\NOTES.TXT", "", kStarted, (work_ / "Docs" / "Notes.txt").string()},
+      {"c:\\docs\\NOTES.TXT", "", kStarted, (work_ / "Docs/Notes.txt")},
       {"prog.exe", "C:\\", kStarted, program.string()},
-      {"DOCS\\notes.txt", "", kStarted, (work_ / "Docs" / "Notes.txt").string()},
+      {"DOCS\\notes.txt", "", kStarted, (work_ / "Docs/Notes.txt")},
       {"C:\\MISSING.EXE", "", kErrorFileNotFound, ""},
       {"C:\\NOFOLDER\\X.EXE", "", kErrorPathNotFound, ""},
       {"Q:\\X.EXE", "", kErrorPathNotFound, ""},
@@ -191,7 +192,7 @@ TEST_F(ShellTest, DosPathsGoThroughTheDriveTable) {
     if (c.want != kStarted) continue;
     ASSERT_TRUE(WaitForExit(outcome.pid, 10s).has_value());
     if (c.started == program.string()) {
-      EXPECT_EQ(ParseRecord(ReadFile(record_file())).argv, (std::vector<std::string>{c.started}));
+      EXPECT_EQ(ParseRecord(ReadText(record_file())).argv, (std::vector<std::string>{c.started}));
     } else {
       EXPECT_EQ(RecordedRuns(opener_log()), (std::vector<std::vector<std::string>>{{c.started}}));
     }
@@ -205,7 +206,7 @@ TEST_F(ShellTest, StartedProgramsAreReaped) {
   // Nobody here waits for it: it must still not stay a zombie.
   std::string stat_file = "/proc/" + std::to_string(outcome.pid) + "/stat";
   EXPECT_TRUE(WaitUntil([&] {
-    std::string stat = ReadFile(stat_file);
+    std::string stat = ReadText(stat_file);
     size_t paren = stat.rfind(')');
     return stat.empty() || (paren != std::string::npos && paren + 2 < stat.size() && stat[paren + 2] != 'Z');
   })) << "child " << outcome.pid << " left as a zombie";
@@ -217,7 +218,7 @@ TEST_F(ShellTest, SuiteProgramIsWaitedForUntilItsWindowOrItsEnd) {
   TempFolder elsewhere;
   fs::path windows = work_ / "windows";
   fs::create_directory(windows);
-  ScopedEnv window_dir("WINDOW_DIR", windows.string());
+  EnvGuard window_dir("WINDOW_DIR", windows.string());
   int pumped = 0;
   auto has_window = [&](pid_t pid) { return fs::exists(windows / ("window." + std::to_string(pid))); };
 
@@ -233,11 +234,11 @@ TEST_F(ShellTest, SuiteProgramIsWaitedForUntilItsWindowOrItsEnd) {
   } cases[] = {
       // A program not waited for shows its window late, so a busy machine
       // cannot make it appear before the check that it is not there yet.
-      {"window after a while", suite.path(), suite.path().string(), "300", "20000", true, 20s, true, true},
-      {"ends without a window", suite.path(), suite.path().string(), nullptr, "0", true, 20s, true, false},
-      {"never shows a window", suite.path(), suite.path().string(), nullptr, "20000", true, 300ms, true, false},
-      {"not from the suite", elsewhere.path(), suite.path().string(), "3000", "20000", true, 20s, false, false},
-      {"no window test given", suite.path(), suite.path().string(), "3000", "20000", false, 20s, false, false},
+      {"window after a while", suite.path(), suite.path(), "300", "20000", true, 20s, true, true},
+      {"ends without a window", suite.path(), suite.path(), nullptr, "0", true, 20s, true, false},
+      {"never shows a window", suite.path(), suite.path(), nullptr, "20000", true, 300ms, true, false},
+      {"not from the suite", elsewhere.path(), suite.path(), "3000", "20000", true, 20s, false, false},
+      {"no window test given", suite.path(), suite.path(), "3000", "20000", false, 20s, false, false},
       {"beside the running program", fs::path(ARGV_RECORDER).parent_path(), "", "300", "20000", true, 20s, true,
        true},
   };
@@ -248,10 +249,10 @@ TEST_F(ShellTest, SuiteProgramIsWaitedForUntilItsWindowOrItsEnd) {
     fs::path program = c.folder == fs::path(ARGV_RECORDER).parent_path()
                            ? fs::path(ARGV_RECORDER)
                            : CopyRecorder(c.folder / ("tallyrex" + std::to_string(++n)));
-    std::unique_ptr<ScopedEnv> no_window;
-    if (!c.delay) no_window = std::make_unique<ScopedEnv>("WINDOW_DIR", nullptr);
-    ScopedEnv delay("WINDOW_DELAY_MS", c.delay ? c.delay : "0");
-    ScopedEnv linger("LINGER_MS", c.linger);
+    std::unique_ptr<EnvGuard> no_window;
+    if (!c.delay) no_window = std::make_unique<EnvGuard>("WINDOW_DIR", nullptr);
+    EnvGuard delay("WINDOW_DELAY_MS", c.delay ? c.delay : "0");
+    EnvGuard linger("LINGER_MS", c.linger);
     pumped = 0;
     Options options{.suite_folder = c.suite, .pump = [&] { ++pumped; }, .window_appeared = {}, .wait_limit = c.limit};
     if (c.predicate) options.window_appeared = has_window;
@@ -278,7 +279,7 @@ TEST_F(ShellTest, SuiteProgramIsWaitedForUntilItsWindowOrItsEnd) {
 
 TEST_F(ShellTest, DocumentsFoldersAndAddressesReachXdgOpenAsOneArgument) {
   fs::path document = work_ / "notes; $(touch X) `y` & z.txt";
-  WriteFile(document, "text");
+  WriteText(document, "text");
   fs::path folder = work_ / "texts and more";
   fs::create_directory(folder);
   struct Case {
@@ -293,7 +294,7 @@ TEST_F(ShellTest, DocumentsFoldersAndAddressesReachXdgOpenAsOneArgument) {
       {"HTTPS://example.org/", "", "", "HTTPS://example.org/"},
       {"WINFILE.EXE", "", folder.string(), folder.string()},
       {"winfile", folder.string(), "", folder.string()},
-      {"WINFILE.EXE", "", "", work_.path().string()},
+      {"WINFILE.EXE", "", "", work_.path()},
       {"C:\\WINDOWS\\WINFILE.EXE", "", folder.string(), folder.string()},
       {"NOTEPAD.EXE", document.string(), "", document.string()},
   };
@@ -312,29 +313,29 @@ TEST_F(ShellTest, DocumentsFoldersAndAddressesReachXdgOpenAsOneArgument) {
 
 TEST_F(ShellTest, NotepadIsTheUsersEditor) {
   fs::path document = work_ / "my notes.txt";
-  WriteFile(document, "text");
-  fs::path editor = CopyRecorder(bin_->path() / "myeditor");
+  WriteText(document, "text");
+  fs::path editor = CopyRecorder(fs::path(bin_->path()) / "myeditor");
   // No editor and no file: nothing to open.
   EXPECT_EQ(ShellExecute(0, nullptr, "notepad.exe", "", "", 1), kErrorNoAssociation);
   {
-    ScopedEnv visual("VISUAL", "  myeditor  --new-window ");
+    EnvGuard visual("VISUAL", "  myeditor  --new-window ");
     Outcome outcome = Execute({"", "NOTEPAD.EXE", {document.string()}, ""});
     ASSERT_EQ(outcome.code, kStarted);
     ASSERT_TRUE(WaitForExit(outcome.pid, 10s).has_value());
-    EXPECT_EQ(ParseRecord(ReadFile(record_file())).argv,
+    EXPECT_EQ(ParseRecord(ReadText(record_file())).argv,
               (std::vector<std::string>{editor.string(), "--new-window", document.string()}));
   }
   {
-    ScopedEnv visual("VISUAL", "no-such-editor");
+    EnvGuard visual("VISUAL", "no-such-editor");
     EXPECT_EQ(Execute({"", "NOTEPAD.EXE", {document.string()}, ""}).code, kErrorFileNotFound);
   }
   // Without $VISUAL a missing file cannot be opened.
-  EXPECT_EQ(Execute({"", "NOTEPAD.EXE", {(work_ / "none.txt").string()}, ""}).code, kErrorFileNotFound);
+  EXPECT_EQ(Execute({"", "NOTEPAD.EXE", {(work_ / "none.txt")}, ""}).code, kErrorFileNotFound);
   EXPECT_FALSE(fs::exists(opener_log()));
 }
 
 TEST_F(ShellTest, OnlyWebAddressesAreOpenedAsAddresses) {
-  fs::path browser = CopyRecorder(bin_->path() / "browser");
+  fs::path browser = CopyRecorder(fs::path(bin_->path()) / "browser");
   const char* refused[] = {"ftp://example.org/", "file:///etc/passwd", "javascript:alert(1)",
                            "http://a b",         "http://",            "https://x\n-y",
                            "mailto:a@b.c",       "http:/x"};
@@ -351,17 +352,17 @@ TEST_F(ShellTest, OnlyWebAddressesAreOpenedAsAddresses) {
   Outcome outcome = OpenWebAddress(browser.string(), address);
   ASSERT_EQ(outcome.code, kStarted);
   ASSERT_TRUE(WaitForExit(outcome.pid, 10s).has_value());
-  EXPECT_EQ(ParseRecord(ReadFile(record_file())).argv, (std::vector<std::string>{browser.string(), address}));
+  EXPECT_EQ(ParseRecord(ReadText(record_file())).argv, (std::vector<std::string>{browser.string(), address}));
   outcome = OpenWebAddress(" ", address);
   ASSERT_EQ(outcome.code, kStarted);
   EXPECT_EQ(OpenerRuns(outcome), (std::vector<std::vector<std::string>>{{address}}));
-  EXPECT_EQ(OpenWebAddress((work_ / "no-browser").string(), address).code, kErrorFileNotFound);
+  EXPECT_EQ(OpenWebAddress(work_ / "no-browser", address).code, kErrorFileNotFound);
 }
 
 TEST_F(ShellTest, WithoutXdgOpenThereIsNoAssociation) {
   fs::path document = work_ / "a.txt";
-  WriteFile(document, "text");
-  ScopedEnv path("PATH", work_.path().string());
+  WriteText(document, "text");
+  EnvGuard path("PATH", work_.path());
   EXPECT_EQ(Execute({"", document.string(), {}, ""}).code, kErrorNoAssociation);
   EXPECT_EQ(OpenWebAddress(" ", "http://example.org/").code, kErrorNoAssociation);
 }
@@ -373,20 +374,17 @@ TEST_F(ShellTest, RunningIsRefusedWhereTheUserMayNot) {
   fs::permissions(probe, fs::perms(0755));
   fs::path owner_only = CopyRecorder(work_ / "owner-only", fs::perms(0744));  // runnable by root alone
   fs::path no_x = CopyRecorder(work_ / "TOOL.EXE", fs::perms(0644));          // a program nobody may run
-  WriteFile(work_ / "secret.txt", "x", fs::perms(0600));
+  WriteText(work_ / "secret.txt", "x", fs::perms(0600));
   fs::create_directory(work_ / "private");
   fs::permissions(work_ / "private", fs::perms(0700));
-  CopyRecorder(work_ / "private" / "inner");
+  CopyRecorder(work_ / "private/inner");
   fs::create_directory(work_ / "closed");
   fs::permissions(work_ / "closed", fs::perms(0711));
 
   auto run_as = [&](bool unprivileged, const fs::path& file) {
-    std::vector<std::string> argv;
-    if (unprivileged) argv = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
-    argv.push_back(probe.string());
-    argv.push_back(file.string());
-    ChildRun run = RunAndCapture(argv);
-    EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.out;
+    std::vector<std::string> argv = {probe.string(), file.string()};
+    ProgramResult run = RunProgram(unprivileged ? AsUnprivileged(argv) : argv);
+    EXPECT_EQ(run.status, 0) << run.out;
     return run.out;
   };
   if (geteuid() == 0) {
@@ -396,7 +394,7 @@ TEST_F(ShellTest, RunningIsRefusedWhereTheUserMayNot) {
   EXPECT_EQ(run_as(true, owner_only), "5\n");
   EXPECT_EQ(run_as(false, no_x), "5\n");
   EXPECT_EQ(run_as(true, work_ / "secret.txt"), "5\n");
-  EXPECT_EQ(run_as(true, work_ / "private" / "inner"), "5\n");
+  EXPECT_EQ(run_as(true, work_ / "private/inner"), "5\n");
   EXPECT_EQ(run_as(true, work_ / "closed"), "5\n");
   EXPECT_FALSE(fs::exists(opener_log()));
 }

@@ -5,6 +5,7 @@
 
 #include "platform/dosfs/TestDrives.h"
 #include "platform/sysinfo/SysInfo.h"
+#include "testsupport/Files.h"
 
 namespace quill::sysinfo {
 namespace {
@@ -40,10 +41,7 @@ TEST_F(SysInfoTest, ParseMeminfo) {
 }
 
 TEST_F(SysInfoTest, FreeMemoryIsLiveAndSaturates) {
-  std::ifstream in("/proc/meminfo");
-  std::stringstream text;
-  text << in.rdbuf();
-  const auto expected = ParseMeminfo(text.str());
+  const auto expected = ParseMeminfo(quill::testing::ReadText("/proc/meminfo"));
   ASSERT_TRUE(expected.has_value());
   const uint64_t live = FreeMemoryBytes();
   EXPECT_GT(live, 0u);
@@ -119,10 +117,10 @@ TEST_F(SysInfoTest, IntlFromWinIni) {
   // No WIN.INI: Windows' defaults.
   EXPECT_EQ(ThousandSeparator(), ",");
   EXPECT_EQ(ShortDateFormat(), "M/d/yy");
-  testing::WriteFile(dir / "win/WIN.INI", "[windows]\r\nsThousand=x\r\n[intl]\r\nsShortDate=dd.MM.yyyy\r\n");
+  testing::WriteText(dir / "win/WIN.INI", "[windows]\r\nsThousand=x\r\n[intl]\r\nsShortDate=dd.MM.yyyy\r\n");
   EXPECT_EQ(ThousandSeparator(), ",");  // only [intl] counts
   EXPECT_EQ(ShortDateFormat(), "dd.MM.yyyy");
-  testing::WriteFile(dir / "win/WIN.INI", "[intl]\r\nsThousand=.\r\nsShortDate=\r\n");
+  testing::WriteText(dir / "win/WIN.INI", "[intl]\r\nsThousand=.\r\nsShortDate=\r\n");
   EXPECT_EQ(ThousandSeparator(), ".");
   EXPECT_EQ(ShortDateFormat(), "M/d/yy");  // empty counts as missing
   SetThousandSeparator("'");
@@ -137,9 +135,9 @@ TEST_F(SysInfoTest, LongTimeFormatFromWinIni) {
   EXPECT_EQ(LongTimeFormat(), "h:mm:ss tt");
   EXPECT_EQ(TimeAMString(), "AM");
   EXPECT_EQ(TimePMString(), "PM");
-  testing::WriteFile(dir / "win/WIN.INI", "[intl]\r\nsTime=.\r\niTime=1\r\niTLZero=1\r\n");
+  testing::WriteText(dir / "win/WIN.INI", "[intl]\r\nsTime=.\r\niTime=1\r\niTLZero=1\r\n");
   EXPECT_EQ(LongTimeFormat(), "HH.mm.ss");
-  testing::WriteFile(dir / "win/WIN.INI", "[intl]\r\niTLZero=1\r\ns1159=vorm\r\ns2359=nachm\r\n");
+  testing::WriteText(dir / "win/WIN.INI", "[intl]\r\niTLZero=1\r\ns1159=vorm\r\ns2359=nachm\r\n");
   EXPECT_EQ(LongTimeFormat(), "hh:mm:ss tt");
   EXPECT_EQ(TimeAMString(), "vorm");
   EXPECT_EQ(TimePMString(), "nachm");

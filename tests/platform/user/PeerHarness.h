@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,16 +14,17 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
+#include "testsupport/Files.h"
+#include "testsupport/Program.h"
+#include "testsupport/TempFolder.h"
+#include "testsupport/Unprivileged.h"
 
 namespace quill::testing {
 
 class SuiteFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/qut-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
+    dir_ = MakeTempFolder("qut", 0700);
     setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string suite = std::string(info->name()) + "-" + std::to_string(getpid());
@@ -37,23 +36,15 @@ class SuiteFixture : public ::testing::Test {
       kill(p, SIGKILL);
       waitpid(p, nullptr, 0);
     }
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
+    RemoveTree(dir_);
   }
 
-  // Starts a program; `as_nobody` runs it as user 65534 through setpriv.
+  // Starts a program; `as_nobody` runs it as the unprivileged user.
   pid_t Spawn(std::vector<std::string> args, bool as_nobody = false) {
-    if (as_nobody) {
-      std::vector<std::string> pre = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
-      args.insert(args.begin(), pre.begin(), pre.end());
-    }
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    int rc = posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
-    EXPECT_EQ(rc, 0) << args[0];
-    if (rc != 0) return -1;
+    if (as_nobody) args = AsUnprivileged(std::move(args));
+    pid_t pid = StartProgram(args);
+    EXPECT_GT(pid, 0) << args[0];
+    if (pid <= 0) return -1;
     children_.push_back(pid);
     return pid;
   }
@@ -91,12 +82,7 @@ class SuiteFixture : public ::testing::Test {
     return p;
   }
 
-  static std::vector<std::string> Lines(const std::string& path) {
-    std::vector<std::string> out;
-    std::ifstream in(path);
-    for (std::string l; std::getline(in, l);) out.push_back(l);
-    return out;
-  }
+  static std::vector<std::string> Lines(const std::string& path) { return ReadLines(path); }
 
   // The log's lines once it has at least n (or what it has after the time-out).
   static std::vector<std::string> WaitLines(const std::string& path, size_t n,

@@ -10,7 +10,6 @@
 #include <ctime>
 #include <memory>
 
-#include "common/EnvGuard.h"
 #include "lexpool.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "qdeck/choosetexts/ChooseTextsDialog.h"
@@ -18,6 +17,7 @@
 #include "qdeck/controller/ControllerTestEnv.h"
 #include "qdeck/defaults/DefaultsFile.h"
 #include "qdeck/support/SharedUI.h"
+#include "testsupport/Env.h"
 
 namespace quill::qdeck::test {
 

@@ -20,8 +20,9 @@
 #include <thread>
 #include <vector>
 
-#include "common/OwnRuntime.h"
-#include "common/TextFiles.h"
+#include "testsupport/Env.h"
+#include "testsupport/Files.h"
+#include "testsupport/TempFolder.h"
 #include "lexpool.h"
 #include "platform/dosfs/DosFs.h"
 #include "platform/user/Messages.h"
@@ -85,10 +86,7 @@ struct RecordingWindow {
 class ControllerTestBase : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "qdeck-controller-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-    chmod(dir_.c_str(), 0755);
+    dir_ = quill::testing::MakeTempFolder("qdeck-controller");
     c_ = dir_ + "/c";
     fs::create_directories(c_);
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -105,10 +103,7 @@ class ControllerTestBase : public ::testing::Test {
     dosfs::ReloadDriveTable();
   }
 
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
+  void TearDown() override { quill::testing::RemoveTree(dir_); }
 
   // The dialogs recorded in the log: kind, buttons, help context, text.
   std::vector<std::vector<std::string>> LoggedDialogs() const {

@@ -2,7 +2,6 @@
 // test's own: one Controller per suite, a start after a killed one, and the
 // reopening of the last work, with this test's window standing for a tool.
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,9 +13,8 @@
 
 #include "ControllerTestEnv.h"
 #include "lexpool.h"
+#include "testsupport/Program.h"
 #include "tools/standin/StandinProcess.h"
-
-extern char** environ;
 
 namespace quill::qdeck::test {
 namespace {
@@ -93,13 +91,10 @@ class ProcessTest : public ControllerTestBase {
   }
 
   pid_t Start(std::vector<std::string> args = {}) {
-    std::vector<std::string> argv_s = {c_ + "/qdeck"};
-    argv_s.insert(argv_s.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : argv_s) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    EXPECT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
+    std::vector<std::string> argv = {c_ + "/qdeck"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    pid_t pid = quill::testing::StartProgram(argv);
+    EXPECT_GT(pid, 0);
     children_.push_back(pid);
     return pid;
   }

@@ -8,7 +8,7 @@
 #include <iterator>
 
 #include "lexpool.h"
-#include "lexpool/settings/SettingsTestEnv.h"
+#include "testsupport/SettingsTestEnv.h"
 #include "platform/dosfs/DosFs.h"
 #include "platform/resources/StringTable.h"
 #include "qdeck/controller/ConnectPeers.h"
@@ -21,6 +21,7 @@
 #include "qdeck/support/MessageDialog.h"
 #include "qdeck/support/Messages.h"
 #include "qdeck/support/SharedUI.h"
+#include "testsupport/Files.h"
 
 namespace quill::qdeck::test {
 
@@ -94,10 +95,7 @@ void WriteC(const std::string& rel, const std::string& bytes) {
   std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
 }
 
-std::string ReadC(const std::string& rel) {
-  std::ifstream in(fs::path(DriveC()) / rel, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+std::string ReadC(const std::string& rel) { return quill::testing::ReadText(fs::path(DriveC()) / rel); }
 
 bool ExistsC(const std::string& rel) { return fs::exists(fs::path(DriveC()) / rel); }
 

@@ -429,13 +429,13 @@ TEST_F(ReadTest, AnUnreadableFileIsReportedAndNothingIsLost) {
     folder = scratch->path() + "/quill";
     std::filesystem::create_directories(folder);
     chmod(folder.c_str(), 0777);
-    quill::testing::WriteFile(folder + "/QDECK.INI", original);
+    quill::testing::WriteText(folder + "/QDECK.INI", original);
     chmod((folder + "/QDECK.INI").c_str(), 0600);
     int status = quill::testing::RunAsNobody("ReadTest.AnUnreadableFileIsReportedAndNothingIsLost",
                                              {{"DEFAULTS_UNREADABLE_DIR", folder}}, *scratch);
     if (status >= 0) {
       EXPECT_EQ(status, 0);
-      EXPECT_EQ(quill::testing::ReadFile(folder + "/QDECK.INI"), original);
+      EXPECT_EQ(quill::testing::ReadText(folder + "/QDECK.INI"), original);
       EXPECT_FALSE(std::filesystem::exists(folder + "/QDECK.BAK"));
       return;
     }

@@ -19,6 +19,7 @@
 #include "qdeck/defaults/DefaultsFile.h"
 #include "qdeck/defaults/ReadDefaults.h"
 #include "qdeck/defaults/SaveDefaults.h"
+#include "testsupport/Files.h"
 
 namespace quill::qdeck::test {
 namespace {
@@ -237,8 +238,7 @@ TEST_F(SaveTest, OnTheNetworkEverySaveGoesToThePersonalFile) {
   ASSERT_EQ(SaveDefaults().status, SaveDefaultsResult::kSaved);
   // The folder is made as the path names it.
   EXPECT_EQ(RawValue(ReadC("HOME/qdeck.ini"), "SALIENTA", "max. keywords"), "33");
-  std::ifstream in(DriveN() + "/quill/QDECK.INI", std::ios::binary);
-  std::string program_file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string program_file = quill::testing::ReadText(DriveN() + "/quill/QDECK.INI");
   EXPECT_EQ(RawValue(program_file, "SALIENTA", "max. keywords"), "11");
 }
 
@@ -261,14 +261,14 @@ TEST_F(SaveTest, AReadOnlyFolderReportsTheErrorAndKeepsTheFile) {
     scratch = std::make_unique<quill::testing::TempDir>();
     folder = scratch->path() + "/quill";
     std::filesystem::create_directories(folder);
-    quill::testing::WriteFile(folder + "/QDECK.INI", original);
+    quill::testing::WriteText(folder + "/QDECK.INI", original);
     chmod((folder + "/QDECK.INI").c_str(), 0644);
     chmod(folder.c_str(), 0555);
     int status = quill::testing::RunAsNobody("SaveTest.AReadOnlyFolderReportsTheErrorAndKeepsTheFile",
                                              {{"DEFAULTS_READONLY_DIR", folder}}, *scratch);
     if (status >= 0) {
       EXPECT_EQ(status, 0);
-      EXPECT_EQ(quill::testing::ReadFile(folder + "/QDECK.INI"), original);
+      EXPECT_EQ(quill::testing::ReadText(folder + "/QDECK.INI"), original);
       EXPECT_FALSE(std::filesystem::exists(folder + "/QDECK.BAK"));
       return;
     }
@@ -288,7 +288,7 @@ TEST_F(SaveTest, AReadOnlyFolderReportsTheErrorAndKeepsTheFile) {
   EXPECT_EQ(r.status, SaveDefaultsResult::kFailed);
   EXPECT_EQ(r.Error, "File access denied");
   EXPECT_THAT(MessageTexts(), Not(Contains(HasSubstr("Defaults saved in"))));
-  EXPECT_EQ(quill::testing::ReadFile(folder + "/QDECK.INI"), original);
+  EXPECT_EQ(quill::testing::ReadText(folder + "/QDECK.INI"), original);
 }
 
 TEST_F(SaveTest, AFailedReplacementLeavesTheOldFileWhole) {

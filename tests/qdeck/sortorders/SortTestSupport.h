@@ -16,6 +16,7 @@
 #include "qdeck/sortorders/LexpoolAccess.h"
 #include "qdeck/sortorders/SortMessages.h"
 #include "qdeck/sortorders/SortOrders.h"
+#include "testsupport/TempFolder.h"
 
 namespace quill::qdeck::test {
 
@@ -23,10 +24,7 @@ namespace quill::qdeck::test {
 class TempDir {
  public:
   TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "sortorders-XXXXXX").string();
-    char* p = mkdtemp(tmpl.data());
-    if (!p) throw std::runtime_error("mkdtemp");
-    path_ = p;
+    path_ = quill::testing::MakeTempFolder("sortorders", 0700);
     std::filesystem::create_directory(path_ / "t");
     AddDrive('T', (path_ / "t").string());
   }
@@ -37,10 +35,7 @@ class TempDir {
     setenv("QUILLARET_DRIVES", (path_ / "drives.ini").c_str(), 1);
     dosfs::ReloadDriveTable();
   }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
+  ~TempDir() { quill::testing::RemoveTree(path_.string()); }
   // The folder of drive T:, and its DOS form.
   std::filesystem::path path() const { return path_ / "t"; }
   static std::string Dos(const std::string& name) { return "T:\\" + name; }

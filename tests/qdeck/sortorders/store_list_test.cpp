@@ -3,11 +3,6 @@
 // orders wrote are the suite's.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -15,8 +10,8 @@
 #include "SortTestSupport.h"
 #include "lexpool_store.h"
 #include "qdeck/sortorders/ListFiles.h"
-
-extern char** environ;
+#include "testsupport/Files.h"
+#include "testsupport/Program.h"
 
 namespace quill::qdeck::test {
 namespace {
@@ -51,21 +46,13 @@ TEST(StoreList, SecondProgramReadsTheLemmaListThroughLexpool) {
   lexpool_access::SetLemmaCollPtr(list);
 
   std::string out_path = (dir.path() / "peer.out").string();
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  char* argv[] = {const_cast<char*>(LEMMA_LIST_PEER), nullptr};
-  pid_t pid;
-  ASSERT_EQ(posix_spawn(&pid, LEMMA_LIST_PEER, &actions, nullptr, argv, environ), 0);
-  posix_spawn_file_actions_destroy(&actions);
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status));
-  ASSERT_EQ(WEXITSTATUS(status), 0);
+  quill::testing::StartOptions options;
+  options.stdout_file = out_path;
+  quill::testing::Child peer({LEMMA_LIST_PEER}, options);
+  ASSERT_TRUE(peer.Started());
+  ASSERT_EQ(peer.WaitStatus(), 0);  // ended by exit(0)
 
-  std::stringstream got;
-  got << std::ifstream(out_path).rdbuf();
-  EXPECT_EQ(got.str(), "1250 9 3\n" + Hex("CHATA") + " -> " + Hex("CHATY") + "," + Hex("CHATOU") + "\n" + Hex("BIT") + " -> " +
+  EXPECT_EQ(quill::testing::ReadText(out_path), "1250 9 3\n" + Hex("CHATA") + " -> " + Hex("CHATY") + "," + Hex("CHATOU") + "\n" + Hex("BIT") + " -> " +
                            Hex("BITA") + "\n");
   EXPECT_EQ(Hex("CHATA").substr(0, 4), "0101");  // the unit CH
   list->Free();

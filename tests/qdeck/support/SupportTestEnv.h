@@ -15,8 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "common/OwnRuntime.h"
-#include "common/TextFiles.h"
+#include "testsupport/Env.h"
+#include "testsupport/Files.h"
+#include "testsupport/TempFolder.h"
 #include "platform/dosfs/DosFs.h"
 #include "qdeck/support/ControllerStrings.h"
 #include "qdeck/support/MessageDialog.h"
@@ -32,10 +33,7 @@ using quill::testing::WriteText;
 class SupportTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "qdeck-support-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-    chmod(dir_.c_str(), 0755);
+    dir_ = quill::testing::MakeTempFolder("qdeck-support");
     c_ = dir_ + "/c";
     fs::create_directories(c_);
     chmod(c_.c_str(), 0777);
@@ -56,11 +54,7 @@ class SupportTest : public ::testing::Test {
     msg::ResetDialogHook();
     unsetenv("QUILLARET_DRIVES");
     dosfs::ReloadDriveTable();
-    std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(dir_, fs::directory_options::skip_permission_denied, ec);
-         it != fs::recursive_directory_iterator(); it.increment(ec))
-      if (it->is_directory(ec) && !it->is_symlink(ec)) chmod(it->path().c_str(), 0755);
-    fs::remove_all(dir_, ec);
+    quill::testing::RemoveTree(dir_);
   }
 
   // C: is the test's folder c; `extra` adds lines to [drives] and [types].

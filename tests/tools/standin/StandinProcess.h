@@ -5,7 +5,6 @@
 #pragma once
 
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
+#include "testsupport/Program.h"
 
 namespace quill::test {
 
@@ -89,7 +88,7 @@ inline std::vector<StandinLine> ReadStandinLog(const std::string& path) {
   return lines;
 }
 
-// A stand-in started with posix_spawn and the test's environment plus its
+// A stand-in started with the test's environment plus its
 // own settings; killed and reaped when the object goes.
 class StandinProcess {
  public:
@@ -103,24 +102,13 @@ class StandinProcess {
   bool Start(const std::string& program, const std::string& log, std::vector<std::string> env = {}) {
     log_ = log;
     env.push_back("QUILL_STANDIN_LOG=" + log);
-    std::vector<std::string> all;
-    for (char** e = environ; *e; ++e) {
-      std::string entry = *e;
-      std::string key = entry.substr(0, entry.find('='));
-      bool replaced = false;
-      for (const std::string& mine : env)
-        if (mine.substr(0, mine.find('=')) == key) replaced = true;
-      if (!replaced) all.push_back(entry);
+    quill::testing::StartOptions options;
+    for (const std::string& entry : env) {
+      std::size_t eq = entry.find('=');
+      options.env[entry.substr(0, eq)] = eq == std::string::npos ? std::string() : entry.substr(eq + 1);
     }
-    all.insert(all.end(), env.begin(), env.end());
-    std::vector<char*> envp;
-    for (std::string& e : all) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string argv0 = program;
-    char* argv[] = {argv0.data(), nullptr};
-    if (posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv, envp.data()) == 0) return true;
-    pid_ = -1;
-    return false;
+    pid_ = quill::testing::StartProgram({program}, options);
+    return pid_ > 0;
   }
 
   pid_t pid() const { return pid_; }

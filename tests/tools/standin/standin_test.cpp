@@ -21,6 +21,7 @@
 
 #include "lexpool.h"
 #include "platform/user/Messages.h"
+#include "testsupport/TempFolder.h"
 #include "tools/standin/StandinProcess.h"
 
 namespace {
@@ -39,9 +40,7 @@ struct Env {
   fs::path temp;
   pid_t owner = getpid();
   Env() {
-    std::string pattern = (fs::temp_directory_path() / "standin-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp");
-    temp = pattern;
+    temp = quill::testing::MakeTempFolder("standin", 0700);
     fs::create_directories(temp / "run");
     fs::permissions(temp / "run", fs::perms::owner_all, fs::perm_options::replace);
     fs::create_directories(temp / "c" / "texts");
@@ -53,8 +52,7 @@ struct Env {
     setenv("QUILLARET_DRIVES", (temp / "drives.ini").c_str(), 1);
   }
   ~Env() {
-    std::error_code ec;
-    if (getpid() == owner) fs::remove_all(temp, ec);
+    if (getpid() == owner) quill::testing::RemoveTree(temp.string());
   }
 };
 Env& TheEnv() {
