@@ -117,6 +117,13 @@ TMultPageDlg::TMultPageDlg(QWidget* parent) : QDialog(parent) {
   Notebook->addWidget(BuildSalientaPage());
   Notebook->addWidget(BuildTallyrexPage());
   Notebook->addWidget(BuildIndexingPage());
+
+  // Each time the dialog becomes the active window (it opens, or a message
+  // or dialog over it closes) and each time it stops being it.
+  qt::OnActivationChange(this, [this](bool active) {
+    if (active) FormActivate();
+    else FormDeactivate();
+  });
 }
 
 TMultPageDlg::~TMultPageDlg() { FormDestroy(); }
@@ -160,10 +167,7 @@ void TMultPageDlg::FormCreate() {
 
 int TMultPageDlg::ShowModal() {
   OKBtn->setFocus();
-  FormActivate();
-  int result = qt::ExecModal(*this);
-  FormDeactivate();
-  return result;
+  return qt::ExecModal(*this);
 }
 
 void TMultPageDlg::FormActivate() {

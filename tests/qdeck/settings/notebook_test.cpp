@@ -902,6 +902,32 @@ TEST_F(NotebookTest, ReopeningShowsTheStoreAgain) {
   EXPECT_TRUE(checked);
 }
 
+TEST_F(NotebookTest, ANestedMessageReloadsOnlyOutsideOk) {
+  bool done = false;
+  QTimer::singleShot(0, [&] {
+    // Edits the user has not applied give way to the store's values when a
+    // message over the notebook closes.
+    dlg_->TypeTokenCB->setEditText("999");
+    SETTOKENLIMIT(333);
+    heard_.clear();
+    msg::MessageDlg("over the notebook", msg::TMsgDlgType::Information, msg::mbOK, 0);
+    EXPECT_EQ(Str(dlg_->TypeTokenCB->currentText()), "333");
+    EXPECT_EQ(heard_, (std::vector<std::pair<std::string, int>>{{"LoadEditedLists", 0}}));
+    // The messages of OK leave the controls as they are.
+    dlg_->LanguageListBox->setCurrentRow(12);  // English
+    dlg_->codepageLB->setCurrentRow(4);        // Cyrillic: "Codepage reset to" comes first
+    dlg_->TypeTokenCB->setEditText("650");
+    dlg_->OKBtn->click();
+    done = true;
+  });
+  dialogs::ShowSettingsNotebook();
+  ASSERT_TRUE(done);
+  EXPECT_EQ(DialogTexts().size(), 2u);
+  EXPECT_EQ(GETTOKENLIMIT(), 650);
+  EXPECT_EQ(Text().CodePage, 1252);
+  EXPECT_FALSE(dlg_->isVisible());
+}
+
 TEST_F(NotebookTest, PageCommandsOpenTheirPage) {
   RecordingWindow tool;
   SETWND(0, tool.hwnd);
