@@ -30,6 +30,7 @@
 #include "qdeck/controller/Startup.h"
 #include "qdeck/controller/ToolProtocol.h"
 #include "qdeck/defaults/DefaultsFile.h"
+#include "qdeck/settings/NotebookWidgets.h"
 #include "qdeck/settings/Setting.h"
 #include "qdeck/support/Memcombo.h"
 #include "qdeck/support/SharedDialogs.h"
@@ -47,6 +48,13 @@ QApplication& App() {
 }
 
 std::string Str(const QString& s) { return msg::FromWidgetText(s); }
+// A copy of a field of a packed record (the checks bind their arguments to
+// references, which a packed field cannot take).
+template <class T>
+T V(T v) {
+  return v;
+}
+using notebook::SetRadio;
 
 void SetSlot(char (&slot)[21], const char* text) {
   std::memset(slot, 0, sizeof slot);
@@ -414,8 +422,8 @@ TEST_F(NotebookTest, OkWritesEveryPageIntoTheStore) {
        },
        [](NotebookTest&) {
          const TPaletteEntry& e = ColourPalette[0];
-         EXPECT_EQ(GETDEFAULTCOLOURS()->Colours[18 + 2], e.Red + 256u * e.Green + 65536u * e.Blue);
-         EXPECT_EQ(GETDEFAULTCOLOURS()->Colours[2], 0x00FF0000u);  // the file's search word stays blue
+         EXPECT_EQ(V(GETDEFAULTCOLOURS()->Colours[18 + 2]), e.Red + 256u * e.Green + 65536u * e.Blue);
+         EXPECT_EQ(V(GETDEFAULTCOLOURS()->Colours[2]), 0x00FF0000u);  // the file's search word stays blue
        }},
       {"directories are trimmed and made",
        [](TMultPageDlg& d) {
@@ -441,15 +449,15 @@ TEST_F(NotebookTest, OkWritesEveryPageIntoTheStore) {
          d.TextSpecCombo->SetText("*.SGM");
        },
        [](NotebookTest& t) {
-         EXPECT_EQ(t.Text().CodePage, 8);
-         EXPECT_EQ(t.Text().Language, 30);
-         EXPECT_EQ(t.Text().CodePageFamily, 2);
-         EXPECT_EQ(t.Conc().TextFormat, 2);
-         EXPECT_EQ(Slot(t.Text().EndOfSentence), "");
-         EXPECT_EQ(Slot(t.Text().StartOfHeading), "<h\x18>");
-         EXPECT_EQ(Slot(t.Text().EndOfParagraph), std::string(8, '\t'));
-         EXPECT_EQ(Slot(t.Text().AcceptableLetters), "'");
-         EXPECT_EQ(t.Text().HyphenSeparatesWords, 1);
+         EXPECT_EQ(V(t.Text().CodePage), 8);
+         EXPECT_EQ(V(t.Text().Language), 30);
+         EXPECT_EQ(V(t.Text().CodePageFamily), 2);
+         EXPECT_EQ(V(t.Conc().TextFormat), 2);
+         EXPECT_EQ(V(Slot(t.Text().EndOfSentence)), "");
+         EXPECT_EQ(V(Slot(t.Text().StartOfHeading)), "<h\x18>");
+         EXPECT_EQ(V(Slot(t.Text().EndOfParagraph)), std::string(8, '\t'));
+         EXPECT_EQ(V(Slot(t.Text().AcceptableLetters)), "'");
+         EXPECT_EQ(V(t.Text().HyphenSeparatesWords), 1);
          EXPECT_EQ(std::string(GETDEFAULTTEXTSPECS()), "*.SGM");
        }},
       {"general: font, start-up, printing",
@@ -482,8 +490,8 @@ TEST_F(NotebookTest, OkWritesEveryPageIntoTheStore) {
        [](NotebookTest& t) {
          EXPECT_EQ(std::string(GETTAGFILENAME()), "C:\\TAGS.TAG");
          EXPECT_EQ(ARETAGTRANSLATIONSWANTED(), 0);
-         EXPECT_EQ(Slot(t.Text().TagsToIgnore), "<a>,<b>,<c>,<d>,<e>,");
-         EXPECT_EQ(t.Text().IgnoreTags, 1);
+         EXPECT_EQ(V(Slot(t.Text().TagsToIgnore)), "<a>,<b>,<c>,<d>,<e>,");
+         EXPECT_EQ(V(t.Text().IgnoreTags), 1);
        }},
       {"stop lists: an existing file is stored, a missing one switches its list off",
        [](TMultPageDlg& d) {
@@ -526,10 +534,10 @@ TEST_F(NotebookTest, OkWritesEveryPageIntoTheStore) {
          d.CollocCheckBox->setChecked(false);
        },
        [](NotebookTest& t) {
-         EXPECT_EQ(t.Conc().MainSort, 15);
-         EXPECT_EQ(t.Conc().SecondSort, 0);
-         EXPECT_EQ(GETDEFAULTCOLLOCHORIZONS()->Left, 25);
-         EXPECT_EQ(GETDEFAULTCOLLOCHORIZONS()->Right, 5);  // as loaded from qdeck.ini
+         EXPECT_EQ(V(t.Conc().MainSort), 15);
+         EXPECT_EQ(V(t.Conc().SecondSort), 0);
+         EXPECT_EQ(V(GETDEFAULTCOLLOCHORIZONS()->Left), 25);
+         EXPECT_EQ(V(GETDEFAULTCOLLOCHORIZONS()->Right), 5);  // as loaded from qdeck.ini
          EXPECT_EQ(GETDEFAULTCOLLOCMINFREQ(), 65535);
          EXPECT_EQ(GETDEFAULTCONCLINESWANTED(), 16368);
          EXPECT_EQ(GETCONCCHARSINSAVEAS(), 8000);
@@ -584,7 +592,7 @@ TEST_F(NotebookTest, OkWritesEveryPageIntoTheStore) {
          EXPECT_EQ(ISDOUBLINGWORDS(), 1);
          EXPECT_EQ(GETTALLYREXCASESENSITIVE(), 1);
          EXPECT_EQ(GETEXACTWORDLENGTH(), 0);
-         EXPECT_EQ(t.Text().NumbersIncluded, 1);
+         EXPECT_EQ(V(t.Text().NumbersIncluded), 1);
        }},
       {"indexing: .wdx appended; mutual information",
        [](TMultPageDlg& d) {
@@ -608,14 +616,14 @@ TEST_F(NotebookTest, OkWritesEveryPageIntoTheStore) {
          EXPECT_EQ(GETTALLYREXINDEXHIGHFREQNUM(), 30000);
          TMutualInfoSettings mi{};
          GETMUTUALINFOSETTINGS(&mi);
-         EXPECT_EQ(mi.LeftHorizon, 2);
-         EXPECT_NE(mi.RightHorizon, -1);
-         EXPECT_EQ(mi.MinFrequency, 12);
-         EXPECT_EQ(mi.MinMutualInfo, 6.5f);
-         EXPECT_EQ(mi.MaxPercent, 2.0f);
-         EXPECT_EQ(mi.ComputeLog2, 0);
-         EXPECT_EQ(mi.IgnoreBreaks, 1);
-         EXPECT_EQ(mi.Procedure, 0);
+         EXPECT_EQ(V(mi.LeftHorizon), 2);
+         EXPECT_NE(V(mi.RightHorizon), -1);
+         EXPECT_EQ(V(mi.MinFrequency), 12);
+         EXPECT_EQ(V(mi.MinMutualInfo), 6.5f);
+         EXPECT_EQ(V(mi.MaxPercent), 2.0f);
+         EXPECT_EQ(V(mi.ComputeLog2), 0);
+         EXPECT_EQ(V(mi.IgnoreBreaks), 1);
+         EXPECT_EQ(V(mi.Procedure), 0);
        }},
       {"indexing: a name without a drive is not stored",
        [](TMultPageDlg& d) {
@@ -698,8 +706,8 @@ TEST_F(NotebookTest, AHeadingRefusesOkAfterColoursAndDirectories) {
   }
   EXPECT_EQ(std::string(GETDEFAULTTEXTDIR()), "C:\\HEADING");
   const TPaletteEntry& e = ColourPalette[4];
-  EXPECT_EQ(GETDEFAULTCOLOURS()->Colours[0], e.Red + 256u * e.Green + 65536u * e.Blue);
-  EXPECT_EQ(Conc().TextFormat, format);  // nothing after the check
+  EXPECT_EQ(V(GETDEFAULTCOLOURS()->Colours[0]), e.Red + 256u * e.Green + 65536u * e.Blue);
+  EXPECT_EQ(V(Conc().TextFormat), format);  // nothing after the check
   dlg_->hide();
 }
 
@@ -710,8 +718,8 @@ TEST_F(NotebookTest, CodePageResetToSuitTheLanguage) {
   EXPECT_TRUE(dlg_->ApplySettings());
   ASSERT_EQ(msg::RecordedDialogs().size(), 1u);
   EXPECT_EQ(msg::RecordedDialogs()[0].text.rfind("Codepage reset to 1252", 0), 0u) << msg::RecordedDialogs()[0].text;
-  EXPECT_EQ(Text().CodePage, 1252);
-  EXPECT_EQ(Text().Language, 12);
+  EXPECT_EQ(V(Text().CodePage), 1252);
+  EXPECT_EQ(V(Text().Language), 12);
 }
 
 TEST_F(NotebookTest, AnUnlistedCodePageStaysWhileTheUserKeepsTheSelection) {
@@ -719,14 +727,14 @@ TEST_F(NotebookTest, AnUnlistedCodePageStaysWhileTheUserKeepsTheSelection) {
   dlg_->LoadSettingsIntoControls();
   EXPECT_EQ(dlg_->codepageLB->currentRow(), 1);
   EXPECT_TRUE(dlg_->ApplySettings());
-  EXPECT_EQ(Text().CodePage, 437);
+  EXPECT_EQ(V(Text().CodePage), 437);
   EXPECT_EQ(dlg_->CodePageChoice, 437);
   // Once the user picks an entry, it counts.
   dlg_->LoadSettingsIntoControls();
   dlg_->codepageLB->setCurrentRow(8);
   dlg_->codepageLB->setCurrentRow(1);
   EXPECT_TRUE(dlg_->ApplySettings());
-  EXPECT_EQ(Text().CodePage, 1252);
+  EXPECT_EQ(V(Text().CodePage), 1252);
 }
 
 TEST_F(NotebookTest, ATallyrexNumberOutsideItsSettingStopsOk) {
@@ -778,9 +786,9 @@ TEST_F(NotebookTest, MutualInformationTextsThatAreNoNumberAreReported) {
   EXPECT_EQ(DialogTexts(), (std::vector<std::string>{"x isn't a valid number", "1,5 isn't a valid number"}));
   TMutualInfoSettings after{};
   GETMUTUALINFOSETTINGS(&after);
-  EXPECT_EQ(after.MinMutualInfo, before.MinMutualInfo);
-  EXPECT_EQ(after.MaxPercent, before.MaxPercent);
-  EXPECT_EQ(after.MinFrequency, before.MinFrequency + 1);  // the apply went on
+  EXPECT_EQ(V(after.MinMutualInfo), V(before.MinMutualInfo));
+  EXPECT_EQ(V(after.MaxPercent), V(before.MaxPercent));
+  EXPECT_EQ(V(after.MinFrequency), V(before.MinFrequency) + 1);  // the apply went on
 }
 
 TEST_F(NotebookTest, OkNoticesGoToEachRunningToolInOrder) {
@@ -839,8 +847,8 @@ TEST_F(NotebookTest, CancelEscapeAndTheCloseBox) {
     }
     EXPECT_FALSE(dlg_->isVisible());
     EXPECT_EQ(dlg_->result(), QDialog::Rejected);
-    EXPECT_EQ(Conc().TextFormat, format);
-    EXPECT_EQ(GETDEFAULTCOLOURS()->Colours[0], stored);
+    EXPECT_EQ(V(Conc().TextFormat), format);
+    EXPECT_EQ(V(GETDEFAULTCOLOURS()->Colours[0]), stored);
     // The Cancel button (and Escape, which presses it) puts the working
     // colours back; the close box leaves them as picked.
     EXPECT_EQ(WorkingColours[0], std::string(how) == "close box" ? picked : stored);
@@ -866,7 +874,7 @@ TEST_F(NotebookTest, SaveWritesTheDefaultsFileAndKeepsItsTick) {
 TEST_F(NotebookTest, TagAndStopListBoxesActAtOnce) {
   dlg_->LoadSettingsIntoControls();
   dlg_->IgnoreTagsActivatedChkB->setChecked(!dlg_->IgnoreTagsActivatedChkB->isChecked());
-  EXPECT_EQ(Text().IgnoreTags, dlg_->IgnoreTagsActivatedChkB->isChecked() ? 1 : 0);
+  EXPECT_EQ(V(Text().IgnoreTags), dlg_->IgnoreTagsActivatedChkB->isChecked() ? 1 : 0);
   // Browse, then Cancel: the file is cleared and the list is off.
   SETSTOPFILENAME(1, "C:\\OLD.STP");
   dlg_->LoadSettingsIntoControls();
@@ -924,8 +932,34 @@ TEST_F(NotebookTest, ANestedMessageReloadsOnlyOutsideOk) {
   ASSERT_TRUE(done);
   EXPECT_EQ(DialogTexts().size(), 2u);
   EXPECT_EQ(GETTOKENLIMIT(), 650);
-  EXPECT_EQ(Text().CodePage, 1252);
+  EXPECT_EQ(V(Text().CodePage), 1252);
   EXPECT_FALSE(dlg_->isVisible());
+}
+
+TEST_F(NotebookTest, MatchingRadiosAndADropMarkTheMatchListLoaded) {
+  dlg_->LoadSettingsIntoControls();
+  for (QRadioButton* r : {dlg_->IgnoreMatchingRadio, dlg_->MatchNowRadio, dlg_->MatchFileRadio, dlg_->TemplateRadio}) {
+    dlg_->ListLoaded.fill(false);
+    if (r->isChecked()) SetRadio(r, false);
+    r->click();
+    EXPECT_TRUE(dlg_->ListLoaded[lfMatch]) << Str(r->objectName());
+  }
+  EXPECT_TRUE(dlg_->MatchEdit->isEnabled());
+  EXPECT_FALSE(dlg_->ChangeMatchFileBtn->isEnabled());
+  dlg_->ListLoaded.fill(false);
+  dlg_->MatchEdit->setText("ab");
+  dlg_->MatchEdit->setSelection(0, 1);
+  dlg_->MatchEditDragDrop(QStringLiteral("\u00e9"));
+  EXPECT_EQ(dlg_->MatchEdit->text(), QStringLiteral("\u00e9b"));
+  EXPECT_TRUE(dlg_->ListLoaded[lfMatch]);
+}
+
+TEST_F(NotebookTest, PrinterSetupRunsAsARecordedModal) {
+  msg::ScriptDialogAnswers({"Cancel"});
+  dlg_->PrinterSetupButton->click();
+  ASSERT_EQ(msg::RecordedDialogs().size(), 1u);
+  EXPECT_EQ(msg::RecordedDialogs()[0].text, "Printer Setup");
+  EXPECT_EQ(msg::RecordedDialogs()[0].presses, (std::vector<std::string>{"Cancel"}));
 }
 
 TEST_F(NotebookTest, PageCommandsOpenTheirPage) {
