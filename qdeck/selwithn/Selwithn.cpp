@@ -174,6 +174,11 @@ TSelectWithinDlg::TSelectWithinDlg(QWidget* parent) : QDialog(parent) {
   OKBtn->setFocus();
 }
 
+// Freed with its parent too: the reference goes with it.
+TSelectWithinDlg::~TSelectWithinDlg() {
+  if (SelectWithinDlg == this) SelectWithinDlg = nullptr;
+}
+
 std::vector<TExitComboBox*> TSelectWithinDlg::Combos() const {
   return {CutStartComboBox1,     CutEndComboBox1,     CutStartComboBox2,     CutEndComboBox2,
           SectionStartComboBox1, SectionEndComboBox1, SectionStartComboBox2, SectionEndComboBox2};

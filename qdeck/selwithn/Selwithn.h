@@ -42,6 +42,7 @@ class TSelectWithinDlg : public QDialog {
 
  public:
   explicit TSelectWithinDlg(QWidget* parent = nullptr);
+  ~TSelectWithinDlg() override;
 
   QGroupBox* LineCutGroupBox;
   QSpinBox* CutStartOfLineSpinEdit;

@@ -2,6 +2,8 @@
 // and the select dialogs. Until those units are built, each call is only
 // reported to the dialogs' probe.
 #include "qdeck/controller/LaterDialogs.h"
+#include "qdeck/selbetw/Selbetw.h"
+#include "qdeck/selwithn/Selwithn.h"
 #include "qdeck/settings/Setting.h"
 
 namespace quill::qdeck {
@@ -14,7 +16,13 @@ void TMultPageDlg::LoadLemmaList() { dialogs::Heard("LoadLemmaList"); }
 void TMultPageDlg::LoadMatchList() { dialogs::Heard("LoadMatchList"); }
 bool TMultPageDlg::SymbolsPaletteExists() const { return false; }
 void TMultPageDlg::SymbolstBtnClick() { dialogs::Heard("SymbolstBtnClick"); }
-void TMultPageDlg::SelectBetweenBtnClick() { dialogs::Heard("SelectBetweenBtnClick"); }
-void TMultPageDlg::SelectWithinBtnClick() { dialogs::Heard("SelectWithinBtnClick"); }
+void TMultPageDlg::SelectBetweenBtnClick() {
+  dialogs::Heard("SelectBetweenBtnClick");
+  ShowSelectBetweenDlg(this);
+}
+void TMultPageDlg::SelectWithinBtnClick() {
+  dialogs::Heard("SelectWithinBtnClick");
+  ShowSelectWithinDlg(this);
+}
 
 }  // namespace quill::qdeck
