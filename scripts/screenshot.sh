@@ -18,6 +18,7 @@ shots='
 qdeck-main      tests/qdeck/controller/qdeck_shot
 qdeck-progress  tests/qdeck/progress/progress_shot
 qdeck-about     tests/qdeck/about/about_shot
+qdeck-choosetexts tests/qdeck/choosetexts/choosetexts_shot
 '
 
 build="$root/build/release"

@@ -240,29 +240,29 @@ void TChoosTxtDlg::LayoutControls() {
   Bevel1->setGeometry(right, kStrip, 3, bottom - kStrip);
   const int x = right + 6;
   const int w = kClientWidth - x - 6;
-  FavouritesGroupBox->setGeometry(x, 2, w, 38);
-  RestoreFavouritesBitBtn->setGeometry(8, 14, 70, 20);
-  SaveFavouritesBitBtn->setGeometry(84, 14, 70, 20);
-  SortGroupBox->setGeometry(x, 42, w, 34);
+  FavouritesGroupBox->setGeometry(x, kStrip, w, 36);
+  RestoreFavouritesBitBtn->setGeometry(8, 13, 70, 20);
+  SaveFavouritesBitBtn->setGeometry(84, 13, 70, 20);
+  SortGroupBox->setGeometry(x, 54, w, 32);
   int rx = 8;
   for (QRadioButton* r : {NameButton, ExtensionRadio, SizeButton, DateButton}) {
-    r->setGeometry(rx, 14, 40, 17);
+    r->setGeometry(rx, 13, 40, 17);
     rx += 48;
   }
-  Header3->setGeometry(x, 80, w, 18);
-  FilenamesListBox->setGeometry(x, 98, w, 182);
-  CurrentDirLabel->setGeometry(x, 283, w - 72, 15);
-  SelectedLabel->setGeometry(x, 298, w - 72, 28);
-  PreviousLabel->setGeometry(x, 327, w - 72, 15);
-  SelectAllBitBtn->setGeometry(x + w - 66, 288, 66, 24);
-  SubDirsTooCheckBox->setGeometry(x + w - 150, 342, 150, 18);
+  Header3->setGeometry(x, 88, w, 18);
+  FilenamesListBox->setGeometry(x, 106, w, 164);
+  CurrentDirLabel->setGeometry(x, 272, w - 72, 15);
+  SelectedLabel->setGeometry(x, 287, w - 72, 28);
+  PreviousLabel->setGeometry(x, 315, w - 72, 15);
+  SelectAllBitBtn->setGeometry(x + w - 66, 276, 66, 24);
+  SubDirsTooCheckBox->setGeometry(x + w - 150, 331, 150, 18);
   const int bw = (w - 12) / 3;
-  ViewBitBtn->setGeometry(x, 362, bw, 22);
-  ClearPreviousBitBtn->setGeometry(x + bw + 6, 362, bw, 22);
-  StoreBitBtn->setGeometry(x + 2 * (bw + 6), 362, bw, 22);
-  CancelB->setGeometry(x, 386, bw, 22);
-  HelpBtn->setGeometry(x + bw + 6, 386, bw, 22);
-  OKBtn->setGeometry(x + 2 * (bw + 6), 386, bw, 22);
+  ViewBitBtn->setGeometry(x, 352, bw, 24);
+  ClearPreviousBitBtn->setGeometry(x + bw + 6, 352, bw, 24);
+  StoreBitBtn->setGeometry(x + 2 * (bw + 6), 352, bw, 24);
+  CancelB->setGeometry(x, 380, bw, 24);
+  HelpBtn->setGeometry(x + bw + 6, 380, bw, 24);
+  OKBtn->setGeometry(x + 2 * (bw + 6), 380, bw, 24);
 }
 
 std::string TChoosTxtDlg::Text(const QLabel* label) const { return msg::FromWidgetText(label->text()); }
@@ -308,6 +308,10 @@ void TChoosTxtDlg::FormCreate() {
   DirectoryBytes = 0;
   // A folder that cannot be made current leaves the tree where it was;
   // start-up goes on.
+  // DirDraw: the tree lines are the Controller's three outline pictures.
+  MyDirectoryOutline1->Pictures.junction = OutlinePicture(OutlineBitmaps[0]);
+  MyDirectoryOutline1->Pictures.corner = OutlinePicture(OutlineBitmaps[1]);
+  MyDirectoryOutline1->Pictures.vertical = OutlinePicture(OutlineBitmaps[2]);
   MyDirectoryOutline1->SetProhibitedDrives(ProhibitedDrives);
   if (!LimitedDirectory.empty()) MyDirectoryOutline1->SetStartingRoot(LimitedDirectory);
   if (const char* dir = GETDEFAULTTEXTDIR(); dir && *dir) MyDirectoryOutline1->SetDirectory(dir);

@@ -206,4 +206,8 @@ void CreateChooseTexts(QWidget* owner);
 // is not a valid date.
 std::string FileDateText(uint32_t packed);
 
+// The size of a file as the favourites reader records it, taken without
+// opening the file (read-only files count too); -1 when it cannot be read.
+int32_t FileSizeOf(const std::string& path);
+
 }  // namespace quill::qdeck

@@ -3,8 +3,8 @@
 #include <unistd.h>
 
 #include "ChooseTextsTestEnv.h"
-#include "common/RunProgram.h"
-#include "common/RunnableCopy.h"
+#include "testsupport/Program.h"
+#include "testsupport/Unprivileged.h"
 #include "qdeck/choosetexts/AtomicFile.h"
 #include "platform/qt/MessagePump.h"
 #include "qdeck/controller/ToolProtocol.h"
@@ -243,6 +243,26 @@ TEST_F(StoringTest, ViewWritesNineLinesAndTellsGlancer) {
   EXPECT_EQ(msg::RecordedDialogs()[0].text, "I/O error 3 writing C:\\MISSING\\view.tmp");
   PumpUntil([] { return false; }, std::chrono::milliseconds(50));
   EXPECT_EQ(glancer.Codes().size(), 1u);
+}
+
+// A read-only text has its size for the favourites: it is never opened for
+// writing (run as the unprivileged user, since root may write anything).
+TEST_F(StoringTest, FavouritesTakeTheSizeOfReadOnlyTexts) {
+  MakeFile(texts_ + "/ro.txt", 1234);
+  chmod((texts_ + "/ro.txt").c_str(), 0444);
+  for (const std::string& d : {dir_, c_, texts_}) chmod(d.c_str(), 0755);
+  if (!quill::testing::CanRunUnprivileged()) GTEST_SKIP() << "needs root and setpriv";
+  char folder[] = "/tmp/choosetexts-probe-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string copy = quill::testing::MakeRunnableCopy(SIZE_PROBE, folder, "probe");
+  quill::testing::RunOptions options;
+  options.env = quill::testing::UnprivilegedEnv(folder);
+  quill::testing::ProgramResult r =
+      quill::testing::RunProgram(quill::testing::AsUnprivileged({copy, "C:\\TEXTS\\RO.TXT"}), options);
+  fs::remove_all(folder);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "1234\n");
+  EXPECT_EQ(FileSizeOf("C:\\TEXTS\\MISSING.TXT"), -1);
 }
 
 }  // namespace
