@@ -10,6 +10,7 @@ packages=(
   libmspack-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xdg-utils fonts-liberation2 xvfb
+  desktop-file-utils
   util-linux python3
   libicu-dev
 )

@@ -16,6 +16,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 
 shots='
 qdeck-main      tests/qdeck/controller/qdeck_shot
+setup-main      tests/setup/setup_shot
 qdeck-progress  tests/qdeck/progress/progress_shot
 qdeck-about     tests/qdeck/about/about_shot
 qdeck-choosetexts tests/qdeck/choosetexts/choosetexts_shot

@@ -3,7 +3,8 @@
 // folder, in the page cache, read through FILEREADOK/GOTABUFFERFUL with big
 // buffer-fuls, and through read() into a 32 KB buffer. Prints MB/s of both
 // and the reader's share of the plain read's throughput; also with a
-// 1006-entry tag table and with two select-within pairs.
+// 1006-entry tag table and with two select-within pairs; and over 10,000
+// small files eight folders deep.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <random>
 #include <string>
@@ -84,11 +86,45 @@ Corpus& TheCorpus() {
   return *c;
 }
 
+// Many small files, as a corpus of documentation pages is: 10,000 files of
+// 4 to 40 KB, eight folders deep, cut from generated text.
+constexpr int kSmallFiles = 10000;
+
+Corpus& TheSmallCorpus() {
+  static Corpus* c = [] {
+    Corpus& big = TheCorpus();
+    auto* c = new Corpus;
+    c->dir = big.dir;
+    std::string text;
+    {
+      std::ifstream in(big.linux_names[0], std::ios::binary);
+      text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    std::mt19937 rng(777);
+    const std::string folders = "share/doc/packages/manual/html";
+    for (int f = 0; f < kSmallFiles; ++f) {
+      const std::string rel = folders + "/part" + std::to_string(f / 1000) + "/sect" + std::to_string(f / 100 % 10);
+      std::filesystem::create_directories(c->dir + "/" + rel);
+      const std::size_t size = 4096 + rng() % (36 * 1024 + 1);
+      const std::size_t from = rng() % (text.size() - size);
+      const std::string name = rel + "/page" + std::to_string(f) + ".htm";
+      std::ofstream(c->dir + "/" + name, std::ios::binary) << text.substr(from, size);
+      c->linux_names.push_back(c->dir + "/" + name);
+      std::string dos = "C:\\" + name;
+      for (char& ch : dos)
+        if (ch == '/') ch = '\\';
+      c->dos_names.push_back(dos);
+      c->bytes += size;
+    }
+    return c;
+  }();
+  return *c;
+}
+
 std::map<std::string, double> g_mbs;
 
 template <typename F>
-void Measure(benchmark::State& state, const std::string& name, F read_all) {
-  Corpus& c = TheCorpus();
+void Measure(benchmark::State& state, const std::string& name, F read_all, Corpus& c = TheCorpus()) {
   read_all(c);  // warm the page cache
   double best = 0;
   for (auto _ : state) {
@@ -164,10 +200,20 @@ void BM_ReaderTwoSelectPairs(benchmark::State& state) {
   SETTEXTSELECTINGWITHIN(0);
 }
 
+void BM_PlainReadSmallFiles(benchmark::State& state) { Measure(state, "plain-small", PlainRead, TheSmallCorpus()); }
+
+void BM_ReaderSmallFiles(benchmark::State& state) {
+  Corpus& c = TheSmallCorpus();
+  DefaultSettings();
+  Measure(state, "reader-small", ReaderRead, c);
+}
+
 BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Reader)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ReaderTagTable1006)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ReaderTwoSelectPairs)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PlainReadSmallFiles)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ReaderSmallFiles)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 
@@ -184,6 +230,16 @@ int main(int argc, char** argv) {
     for (auto& n : names)
       if (g_mbs.count(n[0]))
         std::printf("%-29s %8.1f MB/s  (%.0f %% of plain read)\n", n[1], g_mbs[n[0]], 100 * g_mbs[n[0]] / plain);
+  }
+  const double plain_small = g_mbs["plain-small"];
+  if (plain_small > 0 && g_mbs.count("reader-small")) {
+    const Corpus& s = TheSmallCorpus();
+    std::printf("\nsmall files: %.1f MB in %d files, 8 folders deep\n", s.bytes / 1e6, kSmallFiles);
+    std::printf("plain read (32 KB):          %8.1f MB/s  (%.1f us a file)\n", plain_small,
+                s.bytes / 1e6 / plain_small / kSmallFiles * 1e6);
+    std::printf("reader, <*> ignored:         %8.1f MB/s  (%.1f us a file, %.0f %% of plain read)\n",
+                g_mbs["reader-small"], s.bytes / 1e6 / g_mbs["reader-small"] / kSmallFiles * 1e6,
+                100 * g_mbs["reader-small"] / plain_small);
   }
   return 0;
 }

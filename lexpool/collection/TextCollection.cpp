@@ -249,7 +249,7 @@ void ReleaseTextCollections(TStoreState& s) {
 void ClearTextCollections(TStoreState& s) {
   ReleaseTextCollections(s);
   s.TextCollection.TotalBytesSum = 0;
-  s.TotalBytes = 0;
+  Publish(s.TotalBytes, int32_t{0});
 }
 
 void InitTextCollections(TStoreState& s) {
@@ -275,7 +275,7 @@ bool AddText(TStoreState& s, const TFileDetails& details) {
   // A value set through SETTOTALBYTES is where the sum goes on from.
   if (s.TotalBytes != Saturate32(c.TotalBytesSum)) c.TotalBytesSum = s.TotalBytes;
   c.TotalBytesSum += details.FileSize;
-  s.TotalBytes = Saturate32(c.TotalBytesSum);
+  Publish(s.TotalBytes, Saturate32(c.TotalBytesSum));
   return true;
 }
 

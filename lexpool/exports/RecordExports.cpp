@@ -140,12 +140,12 @@ void SETDEFAULTSORT(uint16_t Sort) {
 
 #define LEXPOOL_REFERENCE(GET, SET, FIELD) \
   void* GET(void) {                        \
-    SettingsGuard g;                       \
-    return g.S().FIELD;                    \
+    lp::ReadGuard g;                       \
+    return lp::Acquire(g.S().FIELD);       \
   }                                        \
   void SET(void* P) {                      \
     SettingsGuard g;                       \
-    g.S().FIELD = P;                       \
+    lp::Publish(g.S().FIELD, P);           \
   }
 
 LEXPOOL_REFERENCE(GETMATCHCOLLPTR, SETMATCHCOLLPTR, MatchColl)

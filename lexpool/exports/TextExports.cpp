@@ -4,6 +4,8 @@
 #include "lexpool/include/lexpool.h"
 #include "lexpool/settings/Settings.h"
 
+using quill::lexpool::Acquire;
+using quill::lexpool::ReadGuard;
 using quill::lexpool::SetFixedText;
 using quill::lexpool::SetHeapText;
 using quill::lexpool::SettingsGuard;
@@ -35,10 +37,12 @@ const char kStartOfFile[] = "start of file";
 char* Or(char* text, char* fallback) { return text != nullptr ? text : fallback; }
 }  // namespace
 
+// A heap text: its pointer read without the lock (the text it points to
+// stays readable for the store's free delay however it is replaced).
 #define LEXPOOL_HEAP_TEXT(GET, SET, FIELD, FALLBACK, RULE) \
   char* GET(void) {                                         \
-    SettingsGuard g;                                        \
-    return Or(g.S().FIELD, FALLBACK);                       \
+    ReadGuard g;                                            \
+    return Or(Acquire(g.S().FIELD), FALLBACK);              \
   }                                                         \
   void SET(const char* Name) {                              \
     SettingsGuard g;                                        \
@@ -60,9 +64,9 @@ LEXPOOL_HEAP_TEXT(GETDEFAULTTEXTSPECS, SETDEFAULTTEXTSPECS, DefaultTextSpecs, Al
 LEXPOOL_HEAP_TEXT(GETPARSEINPUTPCHAR, SETPARSEINPUTPCHAR, ParseInputPChar, nullptr, TextRule::Plain)
 
 char* GETSTOPFILENAME(uint8_t List) {
-  SettingsGuard g;
   if (List >= lp::kStopLists) return Blank();
-  return Or(g.S().StopFileName[List], Blank());
+  ReadGuard g;
+  return Or(Acquire(g.S().StopFileName[List]), Blank());
 }
 void SETSTOPFILENAME(uint8_t List, const char* Name) {
   SettingsGuard g;
@@ -73,9 +77,9 @@ void SETSTOPFILENAME(uint8_t List, const char* Name) {
 // The select strings are numbered 1..12; another number is refused.
 #define LEXPOOL_SELECT_STRING(GET, SET, FIELD, ARG)            \
   char* GET(int16_t ARG) {                                     \
-    SettingsGuard g;                                           \
     if (ARG < 1 || ARG > lp::kSelectStrings) return nullptr;   \
-    return g.S().FIELD[ARG - 1];                               \
+    ReadGuard g;                                               \
+    return Acquire(g.S().FIELD[ARG - 1]);                      \
   }                                                            \
   void SET(int16_t ARG, const char* S) {                       \
     SettingsGuard g;                                           \
@@ -89,7 +93,7 @@ LEXPOOL_SELECT_STRING(GETTEXTSELECTWITHINSTARTSTRING, SETTEXTSELECTWITHINSTARTST
 LEXPOOL_SELECT_STRING(GETTEXTSELECTWITHINENDSTRING, SETTEXTSELECTWITHINENDSTRING, TextSelectWithinEndString, Pair)
 
 char* GETMATCHFIFTYCHAR(void) {
-  SettingsGuard g;
+  ReadGuard g;
   return g.S().MatchFiftyChar;
 }
 void SETMATCHFIFTYCHAR(const char* Template) {
@@ -102,8 +106,8 @@ bool ValidPair(int16_t pair) { return pair >= 1 && pair <= lp::kSectionCutPairs;
 }  // namespace
 
 char* GETSECTIONCUTSTART(int16_t Pair) {
-  SettingsGuard g;
   if (!ValidPair(Pair)) return Empty();
+  ReadGuard g;
   return g.S().SectionCutStart[Pair - 1];
 }
 void SETSECTIONCUTSTART(int16_t Pair, const char* Marker) {
@@ -112,8 +116,8 @@ void SETSECTIONCUTSTART(int16_t Pair, const char* Marker) {
   SetFixedText(g.S().SectionCutStart[Pair - 1], lp::kSectionCutCapacity, Marker ? Marker : kStartOfFile);
 }
 char* GETSECTIONCUTEND(int16_t Pair) {
-  SettingsGuard g;
   if (!ValidPair(Pair)) return Empty();
+  ReadGuard g;
   return g.S().SectionCutEnd[Pair - 1];
 }
 void SETSECTIONCUTEND(int16_t Pair, const char* Marker) {
@@ -123,7 +127,7 @@ void SETSECTIONCUTEND(int16_t Pair, const char* Marker) {
 }
 
 char* GETCLEAVONEOTMARKER(void) {
-  SettingsGuard g;
+  ReadGuard g;
   return g.S().CleavonEotMarker;
 }
 void SETCLEAVONEOTMARKER(const char* Marker) {
@@ -133,7 +137,7 @@ void SETCLEAVONEOTMARKER(const char* Marker) {
 }
 
 char* GETFONTFAMILY(void) {
-  SettingsGuard g;
+  ReadGuard g;
   return g.S().FontFamily;
 }
 void SETFONTFAMILY(const char* Text) {

@@ -7,16 +7,31 @@
 
 using quill::lexpool::DoubleToReal48;
 using quill::lexpool::Real48ToDouble;
+using quill::lexpool::Acquire;
+using quill::lexpool::Publish;
+using quill::lexpool::ReadGuard;
 using quill::lexpool::SettingsGuard;
 
+// A scalar of the root: read without the lock, written under it.
 #define LEXPOOL_VALUE(GET, SET, TYPE, FIELD) \
   TYPE GET(void) {                           \
-    SettingsGuard g;                         \
-    return g.S().FIELD;                      \
+    ReadGuard g;                             \
+    return Acquire(g.S().FIELD);             \
   }                                          \
   void SET(TYPE Value) {                     \
     SettingsGuard g;                         \
-    g.S().FIELD = Value;                     \
+    Publish(g.S().FIELD, Value);             \
+  }
+
+// A field of a packed record: under the lock both ways.
+#define LEXPOOL_RECORD_VALUE(GET, SET, TYPE, FIELD) \
+  TYPE GET(void) {                                  \
+    SettingsGuard g;                                \
+    return g.S().FIELD;                             \
+  }                                                 \
+  void SET(TYPE Value) {                            \
+    SettingsGuard g;                                \
+    g.S().FIELD = Value;                            \
   }
 
 LEXPOOL_VALUE(GETRANDOMISING, SETRANDOMISING, uint8_t, Randomising)
@@ -35,8 +50,8 @@ LEXPOOL_VALUE(ISCONCFILENAMEWANTED, SETCONCFILENAMEWANTED, uint8_t, ConcFileName
 LEXPOOL_VALUE(GETDEFAULTNUMBERING, SETDEFAULTNUMBERING, uint8_t, DefaultNumbering)
 LEXPOOL_VALUE(GETPRINTCONFIRMATION, SETPRINTCONFIRMATION, uint8_t, PrintConfirmation)
 LEXPOOL_VALUE(GETCLOSE_STATWINDOW, SETCLOSE_STATWINDOW, uint8_t, CloseStatWindow)
-LEXPOOL_VALUE(GETDEFAULTBLANKING, SETDEFAULTBLANKING, uint8_t, ConcSaveRec.Blanking)
-LEXPOOL_VALUE(GETDEFAULTSEEKCOLLOCATES, SETDEFAULTSEEKCOLLOCATES, uint8_t, ConcSaveRec.SeekCollocates)
+LEXPOOL_RECORD_VALUE(GETDEFAULTBLANKING, SETDEFAULTBLANKING, uint8_t, ConcSaveRec.Blanking)
+LEXPOOL_RECORD_VALUE(GETDEFAULTSEEKCOLLOCATES, SETDEFAULTSEEKCOLLOCATES, uint8_t, ConcSaveRec.SeekCollocates)
 LEXPOOL_VALUE(GETLINESCANPARAM, SETLINESCANPARAM, uint8_t, LinescanParam)
 LEXPOOL_VALUE(GETKEYNESSPROC, SETKEYNESSPROC, uint8_t, KeynessProc)
 LEXPOOL_VALUE(GETLEMMAMATCHACTIONWANTED, SETLEMMAMATCHACTIONWANTED, uint8_t, LemmaMatchActionWanted)
@@ -57,7 +72,7 @@ LEXPOOL_VALUE(GETRANDOMRANGE, SETRANDOMRANGE, uint16_t, RandomRange)
 LEXPOOL_VALUE(GETCUTSTARTOFTEXTLINE, SETCUTSTARTOFTEXTLINE, uint16_t, CutStartOfTextLine)
 LEXPOOL_VALUE(GETDEFAULTCONCLINESWANTED, SETDEFAULTCONCLINESWANTED, uint16_t, DefaultConcLinesWanted)
 LEXPOOL_VALUE(GETWORDCLUSTERSIZE, SETWORDCLUSTERSIZE, uint16_t, WordClusterSize)
-LEXPOOL_VALUE(GETDEFAULTCOLLOCMINFREQ, SETDEFAULTCOLLOCMINFREQ, uint16_t, ConcSaveRec.CollocMinFreq)
+LEXPOOL_RECORD_VALUE(GETDEFAULTCOLLOCMINFREQ, SETDEFAULTCOLLOCMINFREQ, uint16_t, ConcSaveRec.CollocMinFreq)
 
 LEXPOOL_VALUE(GETMAXIMUMPRINTFREQUENCY, SETMAXIMUMPRINTFREQUENCY, int32_t, MaximumPrintFrequency)
 LEXPOOL_VALUE(GETMINIMUMPRINTFREQUENCY, SETMINIMUMPRINTFREQUENCY, int32_t, MinimumPrintFrequency)
@@ -89,19 +104,19 @@ LEXPOOL_REAL(GETKWPLOTGREYPERCENT, SETKWPLOTGREYPERCENT, KWPlotGreyPercent)
 LEXPOOL_REAL(GETMIN_X2, SETMIN_X2, MinX2)
 
 uint8_t GETSAVINGTALLYREXINDEX(void) {
-  SettingsGuard g;
-  return g.S().SavingTallyrexIndex;
+  ReadGuard g;
+  return Acquire(g.S().SavingTallyrexIndex);
 }
 void SETSAVINGTALLYREXINDEX(uint8_t Value) {
   SettingsGuard g;
   const char* name = g.S().TallyrexIndexFileName;
   bool with_drive = name != nullptr && std::strlen(name) > 2 && name[1] == ':';
-  g.S().SavingTallyrexIndex = (Value != 0 && with_drive) ? 1 : 0;
+  Publish(g.S().SavingTallyrexIndex, uint8_t{Value != 0 && with_drive ? uint8_t{1} : uint8_t{0}});
 }
 
 uint8_t GETCUTTING_SECTION(void) {
-  SettingsGuard g;
-  return g.S().CuttingSection;
+  ReadGuard g;
+  return Acquire(g.S().CuttingSection);
 }
 void SETCUTTING_SECTION(uint8_t Value) {
   SettingsGuard g;
@@ -111,7 +126,7 @@ void SETCUTTING_SECTION(uint8_t Value) {
   bool pair_set = false;
   for (int p = 0; p < quill::lexpool::kSectionCutPairs; ++p)
     pair_set = pair_set || (s.SectionCutStart[p][0] != '\0' && s.SectionCutEnd[p][0] != '\0');
-  g.S().CuttingSection = (Value != 0 && pair_set) ? 1 : 0;
+  Publish(g.S().CuttingSection, uint8_t{Value != 0 && pair_set ? uint8_t{1} : uint8_t{0}});
 }
 
 // The reading program's own flag: another program's reading cannot change it.

@@ -114,7 +114,7 @@ int16_t N_TAGWORDS(void) {
 
 int16_t N_TAGTRANSLATEWORDS(void) {
   lp::ParsedListFile parsed =
-      Read(CopyName(&lp::TStoreState::TagTranslateFileName), lp::ListFileKind::TagList);
+      Read(CopyName(&lp::TStoreState::TagTranslateFileName), lp::ListFileKind::TagTranslateList);
   SettingsGuard g;
   lp::TListsState& l = g.S().Lists;
   if (!PutInPlace(l.TagTranslateList, parsed)) return kTagListUnusable;

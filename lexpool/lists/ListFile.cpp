@@ -19,7 +19,8 @@ constexpr std::size_t kLineLength = 300;
 
 class Parser {
  public:
-  explicit Parser(ListFileKind kind) : split_on_blanks_(kind == ListFileKind::StopList) {}
+  explicit Parser(ListFileKind kind)
+      : split_on_blanks_(kind == ListFileKind::StopList), keep_hash_(kind == ListFileKind::TagTranslateList) {}
 
   // False when the loading ends here (too many tags).
   bool Line(const char* line) {
@@ -46,14 +47,30 @@ class Parser {
   }
 
  private:
+  // The stored form; with keep_hash_ each "#" stays itself and the pieces
+  // between are converted.
+  std::string Stored(const std::string& display) const {
+    if (!keep_hash_) return DisplayToMarker(display.c_str());
+    std::string stored;
+    std::size_t from = 0;
+    for (;;) {
+      std::size_t hash = display.find('#', from);
+      stored += DisplayToMarker(display.substr(from, hash == std::string::npos ? std::string::npos : hash - from).c_str());
+      if (hash == std::string::npos) return stored;
+      stored += '#';
+      from = hash + 1;
+    }
+  }
+
   void Entry(const std::string& display) {
-    std::string stored = DisplayToMarker(display.c_str());
+    std::string stored = Stored(display);
     if (stored.empty() || out_.Entries.size() >= static_cast<std::size_t>(kMaxListEntries)) return;
     if (!seen_.insert(stored).second) return;
     out_.Entries.push_back(std::move(stored));
   }
 
   bool split_on_blanks_;
+  bool keep_hash_;
   ParsedListFile out_;
   std::unordered_set<std::string> seen_;
 };

@@ -7,9 +7,11 @@
 // start with "[" (headings). Entries are separated by a blank or a comma,
 // whichever comes first (stop lists), or by a comma alone (tag and
 // tag-translate files, where blanks belong to the entry). Each entry is cut
-// to 50 bytes and converted from marker notation to its stored form; empty
-// entries and duplicates are skipped, and entries after the 16368th are
-// ignored. In a tag or tag-translate file the 1006th entry ends the loading.
+// to 50 bytes and converted from marker notation to its stored form (in a
+// tag-translate file "#" stays itself: translation compares plain bytes, so
+// a numeric reference such as &#39; has to keep it); empty entries and
+// duplicates are skipped, and entries after the 16368th are ignored. In a
+// tag or tag-translate file the 1006th entry ends the loading.
 #pragma once
 
 #include <cstdio>
@@ -21,6 +23,7 @@ namespace quill::lexpool {
 enum class ListFileKind {
   StopList,  // blanks and commas separate; "[" lines are headings
   TagList,   // commas separate; at most 1005 entries
+  TagTranslateList,  // as TagList, with "#" kept as itself
 };
 
 // The loader's results.

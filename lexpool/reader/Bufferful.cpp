@@ -11,9 +11,6 @@ namespace quill::lexpool {
 namespace {
 
 constexpr std::size_t npos = static_cast<std::size_t>(-1);
-// A tag runs at most from its opener through 1000 characters to its closer:
-// a longer jump-back for a tag cut off by the end never finds its closer.
-constexpr std::size_t kMaxTagJumpBack = kTagLimit + 1;
 
 void CutAtNul(std::string& s) { s.resize(std::strlen(s.c_str())); }
 
@@ -346,11 +343,12 @@ BufferfulResult ProcessBufferful(unsigned char* buf, std::size_t bytes_read, boo
 
   if (at_end) return r;  // everything to the end is delivered
   // The text ended early leaves at least its first byte (a section is cut
-  // there only after index 0); a tag cut off by the end is read again from
-  // its opener, but never from before a change of the carried state, and
-  // the buffer-ful always moves on.
+  // there only after index 0). The tag scanner's count is jumped back as it
+  // stands (tags given up once the count passed 1000 are read again), but
+  // never to before a change of the carried state, and the buffer-ful
+  // always moves on.
   const std::size_t left = bytes_read - w.jump_back;
-  std::size_t e = std::min<std::size_t>({extra, kMaxTagJumpBack, scan_len});
+  std::size_t e = extra;
   const std::size_t lowest = std::max<std::size_t>(w.floor, 1);
   e = left > lowest ? std::min(e, left - lowest) : 0;
   r.JumpBack = static_cast<uint16_t>(w.jump_back);

@@ -118,9 +118,17 @@ struct Reader {
   // Opens the file read-only with a read lock: 0, 3012 or 3050.
   uint16_t Open(const char* file_name) {
     if (file_name == nullptr) return LEXPOOL_ERR_FILE_NOT_FOUND;
-    std::optional<std::string> path = dosfs::ToLinuxPath(file_name);
+    // The name as written first; resolved case-insensitively only when
+    // nothing is there (where it opens, resolving gives the same file).
+    constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    std::optional<std::string> path = dosfs::ToLinuxPathAsWritten(file_name);
     if (!path) return LEXPOOL_ERR_FILE_NOT_FOUND;
-    int f = ::open(path->c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    int f = ::open(path->c_str(), kFlags);
+    if (f < 0 && (errno == ENOENT || errno == ENOTDIR)) {
+      path = dosfs::ToLinuxPath(file_name);
+      if (!path) return LEXPOOL_ERR_FILE_NOT_FOUND;
+      f = ::open(path->c_str(), kFlags);
+    }
     if (f < 0)
       return (errno == ENOENT || errno == ENOTDIR || errno == ENAMETOOLONG) ? LEXPOOL_ERR_FILE_NOT_FOUND
                                                                             : LEXPOOL_ERR_FILE_NOT_OPENED;

@@ -39,11 +39,12 @@ uint16_t Slot(const uint16_t (&slots)[N], int index) {
 
 void SETWND(uint8_t Tool, uint16_t Wnd) {
   SettingsGuard g;
-  if (ValidTool(Tool)) g.S().Registry.Wnd[Tool] = Wnd;
+  if (ValidTool(Tool)) lp::Publish(g.S().Registry.Wnd[Tool], Wnd);
 }
 uint16_t GETWND(uint8_t Tool) {
-  SettingsGuard g;
-  return ValidTool(Tool) ? g.S().Registry.Wnd[Tool] : 0;
+  if (!ValidTool(Tool)) return 0;
+  lp::ReadGuard g;
+  return lp::Acquire(g.S().Registry.Wnd[Tool]);
 }
 
 void SETFULLTOOLNAME(uint8_t Tool, const char* Path) {
@@ -51,8 +52,9 @@ void SETFULLTOOLNAME(uint8_t Tool, const char* Path) {
   if (ValidTool(Tool)) lp::SetHeapText(g.S().Registry.FullToolName[Tool], Path);
 }
 char* GETFULLTOOLNAME(uint8_t Tool) {
-  SettingsGuard g;
-  return ValidTool(Tool) ? Or(g.S().Registry.FullToolName[Tool]) : Blank();
+  if (!ValidTool(Tool)) return Blank();
+  lp::ReadGuard g;
+  return Or(lp::Acquire(g.S().Registry.FullToolName[Tool]));
 }
 
 void SETDEFAULTDIR(uint8_t Tool, const char* Dir) {
@@ -68,8 +70,9 @@ void SETDEFAULTDIR(uint8_t Tool, const char* Dir) {
                   lp::TextRule::DropBackslash);
 }
 char* GETDEFAULTDIR(uint8_t Tool) {
-  SettingsGuard g;
-  return ValidTool(Tool) ? Or(g.S().Registry.DefaultDir[Tool]) : Blank();
+  if (!ValidTool(Tool)) return Blank();
+  lp::ReadGuard g;
+  return Or(lp::Acquire(g.S().Registry.DefaultDir[Tool]));
 }
 
 void SETTOOLEXTENSION(uint8_t Tool, const char* Ext) {
@@ -92,29 +95,29 @@ char* GETKWDBEXTENSION(void) {
 
 void SETCALLINGTOOL(uint8_t Tool) {
   SettingsGuard g;
-  if (ValidTool(Tool)) g.S().CallingTool = Tool;
+  if (ValidTool(Tool)) lp::Publish(g.S().CallingTool, Tool);
 }
 uint8_t GETCALLINGTOOL(void) {
-  SettingsGuard g;
-  return g.S().CallingTool;
+  lp::ReadGuard g;
+  return lp::Acquire(g.S().CallingTool);
 }
 
 void SETCURRENTLIST(uint8_t Kind) {
   SettingsGuard g;
-  g.S().CurrentList = Kind;
+  lp::Publish(g.S().CurrentList, Kind);
 }
 uint8_t GETCURRENTLIST(void) {
-  SettingsGuard g;
-  return g.S().CurrentList;
+  lp::ReadGuard g;
+  return lp::Acquire(g.S().CurrentList);
 }
 
 void SETCURRENTENTRIES(int32_t N) {
   SettingsGuard g;
-  g.S().CurrentEntries = N;
+  lp::Publish(g.S().CurrentEntries, N);
 }
 int32_t GETCURRENTENTRIES(void) {
-  SettingsGuard g;
-  return g.S().CurrentEntries;
+  lp::ReadGuard g;
+  return lp::Acquire(g.S().CurrentEntries);
 }
 
 void SETBUTTONOPTIONS(const TButtonOptions* Options) {

@@ -142,6 +142,7 @@ void LoadFonts(TStoreState& s) {
 }  // namespace
 
 void PrepareSettings() {
+  if (g_boot_code_page_read.load(std::memory_order_acquire)) return;
   static std::once_flag once;
   std::call_once(once, [] {
     g_boot_code_page = ReadBootCodePage();
@@ -159,6 +160,8 @@ TStoreState* SettingsGuard::CheckedRoot(void* root) {
     s->TextSettings.CodePage = g_boot_code_page;
     s->CodePagePending = 0;
   }
+  // From here on this process's GETs need no lock.
+  if (StoreReadRoot() != s) SetStoreReadRoot(s);
   return s;
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "lexpool/settings/StoreState.h"
 #include "lexpool/store/Store.h"
@@ -31,6 +32,23 @@ class SettingsGuard {
   Prepare prepare_;
   StoreGuard guard_;
   TStoreState* state_ = CheckedRoot(guard_.Root());
+};
+
+// For a GET of a scalar, a text pointer or an object reference: once this
+// process is attached (one branch) the root is read without the lock, each
+// field by one aligned atomic load (Acquire), the writers storing it with
+// Publish under the lock. Until then it takes a SettingsGuard, which
+// attaches.
+class ReadGuard {
+ public:
+  ReadGuard() : state_(static_cast<TStoreState*>(StoreReadRoot())) {
+    if (__builtin_expect(state_ == nullptr, 0)) state_ = &guard_.emplace().S();
+  }
+  TStoreState& S() const { return *state_; }
+
+ private:
+  std::optional<SettingsGuard> guard_;
+  TStoreState* state_;
 };
 
 // The store's initialiser: allocates the root in the store heap and sets

@@ -77,6 +77,13 @@ std::string Errno(const char* what) { return std::string(what) + ": " + std::str
 
 }  // namespace
 
+std::atomic<void*> g_store_read_root{nullptr};
+
+void SetStoreReadRoot(void* root) {
+  if (g_state.load(std::memory_order_acquire) == State::Attached)
+    g_store_read_root.store(root, std::memory_order_release);
+}
+
 std::string StoreObjectName() {
   return "/quillaret-" + std::to_string(geteuid()) + "-" + runtime::SuiteName() + ".store";
 }
@@ -105,6 +112,7 @@ void RunInitialiser() {
 // goes on as the dead program left it. t_depth is already 1.
 void LockStore() {
   int rc = pthread_mutex_lock(&g_header->mutex);
+  heap::NewChange();
   if (rc == 0) return;
   if (rc == EOWNERDEAD) {
     pthread_mutex_consistent(&g_header->mutex);
@@ -408,6 +416,7 @@ void Detach(bool at_exit) {
     return;
   }
   SetStoreArena(nullptr);
+  g_store_read_root.store(nullptr, std::memory_order_release);
   g_state.store(State::Detached);
   munmap(reinterpret_cast<void*>(kStoreAddress), kStoreSize);
 }
@@ -447,8 +456,10 @@ StoreGuard::StoreGuard() {
     ++t_depth;
     return;
   }
-  std::string error;
-  if (!EnsureAttached(&error)) Fatal(error);
+  if (g_state.load(std::memory_order_acquire) == State::Detached) {
+    std::string error;
+    if (!EnsureAttached(&error)) Fatal(error);
+  }
   t_depth = 1;
   // Too many freed blocks still waiting: wait without the lock until the
   // oldest may be reused, rather than reuse a block early.

@@ -76,6 +76,13 @@ void StoreFree(void* p);                 // reclaimed after the delay
 char* StoreStrDup(const char* s);        // nullptr when full or s is nullptr
 bool InStore(const void* p);             // p lies inside the segment
 
+// The settings root for reads without the lock: set by the settings layer
+// once this process is attached and its root checked; nullptr while
+// detached.
+extern std::atomic<void*> g_store_read_root;
+inline void* StoreReadRoot() { return g_store_read_root.load(std::memory_order_acquire); }
+void SetStoreReadRoot(void* root);
+
 // The one aligned store that commits a change: everything written before it
 // is seen by other programs (and by the next program after a kill) before
 // the new value. Acquire is the matching load, whole without the lock.

@@ -51,11 +51,26 @@ std::uint32_t Word(std::uint32_t state, int c) { return state << 8 | static_cast
 std::uint32_t StateOf(const Block* b) { return b->word.load(std::memory_order_relaxed) >> 8; }
 int ClassOfBlock(const Block* b) { return static_cast<int>(b->word.load(std::memory_order_relaxed) & 0xffu); }
 
+// One reading of the clock serves a few uses within one change (all of it
+// under the store's lock, so these need no lock of their own). A reading
+// that is older than the moment of a free would let the block ripen that
+// much early, so it is renewed every kClockUses uses and whenever a program
+// takes the lock: it stays far younger than kClockSlackMs.
+constexpr int kClockUses = 32;
+std::uint32_t g_now_ms = 0;
+int g_now_uses = 0;
+
 std::uint32_t NowMs() {
+  if (g_now_uses > 0) {
+    --g_now_uses;
+    return g_now_ms;
+  }
   struct timespec ts;
   clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
-  return static_cast<std::uint32_t>(static_cast<std::uint64_t>(ts.tv_sec) * 1000u +
-                                    static_cast<std::uint64_t>(ts.tv_nsec) / 1000000u);
+  g_now_ms = static_cast<std::uint32_t>(static_cast<std::uint64_t>(ts.tv_sec) * 1000u +
+                                        static_cast<std::uint64_t>(ts.tv_nsec) / 1000000u);
+  g_now_uses = kClockUses - 1;
+  return g_now_ms;
 }
 
 bool Ripe(const Block* b, std::uint32_t now) {
@@ -180,6 +195,8 @@ Block* Split(HeapState& h, int c) {
 }  // namespace
 
 void SetBackingFd(int fd) { g_backing_fd = fd; }
+
+void NewChange() { g_now_uses = 0; }
 
 void Create(HeapState& h, char* object, char* begin, char* end, char* backed_end) {
   h.object.store(object);

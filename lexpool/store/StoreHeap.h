@@ -53,6 +53,9 @@ void Create(HeapState& h, char* object, char* begin, char* end, char* backed_end
 // The object's descriptor, for backing new pages (posix_fallocate).
 void SetBackingFd(int fd);
 
+// Called when a program takes the store's lock: the clock is read afresh.
+void NewChange();
+
 void* Alloc(HeapState& h, std::size_t size);  // nullptr when full
 // Blocks not given out by Alloc, or freed already, are ignored.
 void Free(HeapState& h, void* p);

@@ -39,6 +39,30 @@ void TagTableView::Assign(const TagPatternView* entries, std::size_t count) {
       second_.push_back(static_cast<uint16_t>(k));
     }
   }
+  BuildPairs();
+}
+
+void TagTableView::BuildPairs() {
+  std::fill(std::begin(pair_slot_), std::end(pair_slot_), kNoPairSlot);
+  pairs_.clear();
+  // An entry that starts with a wildcard can match after any opener.
+  if (begin_[kWildOne] != begin_[kWildRun + 1]) return;
+  auto wild = [](unsigned char c) { return c == kWildOne || c == kWildDigit || c == kWildRun; };
+  int slots = 0;
+  for (int b = 0; b < 256 && slots < kMaxPairSlots; ++b) {
+    const std::size_t from = begin_[b], to = begin_[b + 1];
+    if (from >= to) continue;
+    bool usable = true;
+    for (std::size_t k = from; k < to && usable; ++k)
+      usable = entries_[k].Length >= 3 && !wild(entries_[k].Text[1]) && !wild(entries_[k].Text[2]);
+    if (!usable) continue;
+    pairs_.resize((slots + 1) * 1024u, 0);
+    for (std::size_t k = from; k < to; ++k) {
+      const unsigned pair = unsigned{entries_[k].Text[1]} << 8 | entries_[k].Text[2];
+      pairs_[slots * 1024u + pair / 64] |= uint64_t{1} << (pair % 64);
+    }
+    pair_slot_[b] = static_cast<uint8_t>(slots++);
+  }
 }
 
 void TagsFound::Clear() {
@@ -245,7 +269,7 @@ struct Avx512Mask {
 }  // namespace
 
 int MatchTagTable(const unsigned char* text, std::size_t len, std::size_t p, const TagTableView& table) {
-  if (table.Count() == 0 || p >= len) return -1;
+  if (table.Count() == 0 || p >= len || table.Refuses(text, len, p)) return -1;
   // Entries whose first byte is a wildcard can match any opener; visit their
   // ranges and the opener's in table order.
   const unsigned char b = text[p];
@@ -381,6 +405,11 @@ inline void ScanBody(unsigned char* text, std::size_t len, unsigned char opener,
     allowed = std::min({len - start, std::size_t{kTagLimit}, room});
     inside = true;
   };
+  // The table's answers for the openers of the block in hand, when known:
+  // the text from an opener on is the same when its event comes.
+  int idx[64];
+  const int* known = nullptr;
+  std::size_t known_base = 0;
   auto at = [&](std::size_t i) __attribute__((always_inline)) {
     const unsigned char c = text[i];
     if (inside) {
@@ -397,7 +426,7 @@ inline void ScanBody(unsigned char* text, std::size_t len, unsigned char opener,
     }
     if (c != opener) return;  // a closer outside a tag
     if constexpr (kWithTable) {
-      int idx = MatchTagTable(text, len, i, table);
+      int idx = known != nullptr ? known[i - known_base] : MatchTagTable(text, len, i, table);
       if (idx >= 0) {
         record(idx, i);
         return;  // the inside of a wanted tag is scanned too
@@ -419,11 +448,11 @@ inline void ScanBody(unsigned char* text, std::size_t len, unsigned char opener,
       // one: a tag opened with the counter above 0, the tag from before
       // not closed here in reach, an opener inside a tag.
       uint64_t wanted = 0;
-      int idx[64];
       if constexpr (kWithTable) {
         for (uint64_t m = open; m != 0; m &= m - 1) {
           const int j = __builtin_ctzll(m);
-          idx[j] = MatchTagTable(text, len, base + static_cast<std::size_t>(j), table);
+          const std::size_t at_j = base + static_cast<std::size_t>(j);
+          idx[j] = table.Refuses(text, len, at_j) ? -1 : MatchTagTable(text, len, at_j, table);
           if (idx[j] >= 0) wanted |= uint64_t{1} << j;
         }
       }
@@ -456,8 +485,11 @@ inline void ScanBody(unsigned char* text, std::size_t len, unsigned char opener,
         counter = carry ? 1 : 0;
         continue;
       }
+      known = idx;
+      known_base = base;
     }
     for (uint64_t m = open | close; m != 0; m &= m - 1) at(base + static_cast<std::size_t>(__builtin_ctzll(m)));
+    known = nullptr;
   }
   for (std::size_t i = base; i < len; ++i) {
     const unsigned char c = text[i];

@@ -30,7 +30,10 @@ struct TagPatternView {
 // in table order, with the same result as trying them all).
 class TagTableView {
  public:
-  TagTableView() { std::fill(std::begin(slot_), std::end(slot_), kNoSlot); }
+  TagTableView() {
+    std::fill(std::begin(slot_), std::end(slot_), kNoSlot);
+    std::fill(std::begin(pair_slot_), std::end(pair_slot_), kNoPairSlot);
+  }
   // entries must stay valid while the view is used; at most 65535 of them.
   void Assign(const TagPatternView* entries, std::size_t count);
   std::size_t Count() const { return count_; }
@@ -46,8 +49,24 @@ class TagTableView {
   bool HasSecondIndex(unsigned char b) const { return slot_[b] != kNoSlot; }
   uint16_t SecondBegin(unsigned char b, unsigned c) const { return second_[slot_[b] * 257u + c]; }
 
+  // True when no entry can match the text at p (text[p] the opener): no
+  // entry that starts with text[p] goes on with text[p + 1] and text[p + 2].
+  // Known for a few first bytes, those whose entries all have three or more
+  // characters and no wildcard among their first three; false elsewhere.
+  bool Refuses(const unsigned char* text, std::size_t len, std::size_t p) const {
+    const uint8_t slot = pair_slot_[text[p]];
+    if (slot == kNoPairSlot || p + 2 >= len) return false;
+    const unsigned pair = unsigned{text[p + 1]} << 8 | text[p + 2];
+    return ((pairs_[slot * 1024u + pair / 64] >> (pair % 64)) & 1) == 0;
+  }
+
  private:
   static constexpr uint16_t kNoSlot = 0xFFFF;
+  static constexpr uint8_t kNoPairSlot = 0xFF;
+  static constexpr int kMaxPairSlots = 4;
+  uint8_t pair_slot_[256];
+  std::vector<uint64_t> pairs_;  // 65536 bits per slot
+  void BuildPairs();
   const TagPatternView* entries_ = nullptr;
   std::size_t count_ = 0;
   uint16_t begin_[257] = {};

@@ -150,6 +150,10 @@ std::optional<std::string> FullDosPath(std::string_view dos_path);
 // The Linux path that a DOS path names (resolved case-insensitively, an exact
 // match first); nullopt when the drive is unknown or the path is not a DOS path.
 std::optional<std::string> ToLinuxPath(std::string_view dos_path);
+// The Linux path of a DOS path with its parts as written, not resolved:
+// where that exists it is what ToLinuxPath gives, so a caller about to open
+// a file can try it first and resolve the name only when nothing is there.
+std::optional<std::string> ToLinuxPathAsWritten(std::string_view dos_path);
 // The DOS path of a Linux path, through the drive table; nullopt when no drive holds it.
 // The drive with the longest root that holds the path is taken (the first
 // letter on a tie); a relative path is taken from the working folder; "." and

@@ -13,11 +13,13 @@
 namespace quill::dosfs {
 namespace internal {
 
-namespace {
-
-std::string Join(const std::string& dir, const std::string& name) {
+std::string JoinLinux(const std::string& dir, const std::string& name) {
   return dir == "/" ? "/" + name : dir + "/" + name;
 }
+
+namespace {
+
+std::string Join(const std::string& dir, const std::string& name) { return JoinLinux(dir, name); }
 
 bool IsExecutableFile(const std::string& path) {
   struct stat st;
@@ -103,7 +105,15 @@ bool SplitDosPath(std::string_view s, bool wildcard_in_last, DosParts* out) {
 }
 
 std::string ResolveParts(const DosParts& parts) {
+  // Most names are written as they stand on disk: one look at the whole
+  // path, and the walk (a look per part, a listing where the case differs)
+  // only when that fails. Where every part exists as written the walk gives
+  // this same path.
   std::string cur = parts.root;
+  for (auto& c : parts.components) cur = Join(cur, c);
+  struct stat st;
+  if (lstat(cur.c_str(), &st) == 0) return cur;
+  cur = parts.root;
   bool resolving = true;
   for (auto& c : parts.components) {
     if (resolving) {
@@ -128,6 +138,15 @@ std::optional<std::string> ToLinuxPath(std::string_view dos_path) {
   internal::DosParts parts;
   if (!internal::SplitDosPath(dos_path, false, &parts)) return std::nullopt;
   return internal::ResolveParts(parts);
+}
+
+std::optional<std::string> ToLinuxPathAsWritten(std::string_view dos_path) {
+  if (dos_path.empty()) return std::nullopt;
+  internal::DosParts parts;
+  if (!internal::SplitDosPath(dos_path, false, &parts)) return std::nullopt;
+  std::string path = parts.root;
+  for (auto& c : parts.components) path = internal::JoinLinux(path, c);
+  return path;
 }
 
 std::optional<std::string> ResolveBelow(const std::string& linux_folder, std::string_view rel) {

@@ -26,6 +26,8 @@ struct DosParts {
 bool SplitDosPath(std::string_view dos_path, bool wildcard_in_last, DosParts* out);
 
 // Resolves the components on the file system (see DosFs.h).
+// Dir and Name joined with one "/".
+std::string JoinLinux(const std::string& dir, const std::string& name);
 std::string ResolveParts(const DosParts& parts);
 
 // DOS attributes from a stat of the path (see AttributesOfLinuxPath).

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -146,9 +147,22 @@ bool InSuiteFolder(const std::string& program, const Options& options) {
   return a && b && *a == *b;
 }
 
-Outcome Start(const std::string& program, std::vector<std::string> args, const std::string& directory) {
+std::mutex hand_off_mutex;
+std::function<void(const HandOffFailure&)>& HandOffHandler() {
+  static auto* handler = new std::function<void(const HandOffFailure&)>;  // used by reaper threads to the end
+  return *handler;
+}
+
+Outcome Start(const std::string& program, std::vector<std::string> args, const std::string& directory,
+              bool quiet = false, std::function<void(int)> on_exit = nullptr) {
   Outcome outcome;
-  SpawnResult spawned = Spawn({program, std::move(args), directory});
+  SpawnRequest spawn;
+  spawn.program = program;
+  spawn.args = std::move(args);
+  spawn.directory = directory;
+  spawn.quiet_unless_failed = quiet;
+  spawn.on_exit = std::move(on_exit);
+  SpawnResult spawned = Spawn(spawn);
   if (spawned.error != 0) {
     outcome.code = CodeForErrno(spawned.error, program);
     return outcome;
@@ -161,7 +175,15 @@ Outcome Start(const std::string& program, std::vector<std::string> args, const s
 Outcome StartDesktop(const std::string& target, const std::string& directory) {
   std::optional<std::string> opener = FindOnPath("xdg-open");
   if (!opener) return Outcome{kErrorNoAssociation};
-  return Start(*opener, {target}, directory);
+  const bool web = IsWebAddress(target);
+  return Start(*opener, {target}, directory, true, [target, web](int status) {
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return;
+    // xdg-open's own numbers: 2 no such file, 3 no opener, 1 and 4 other failures.
+    HandOffFailure failure{target, WIFEXITED(status) && WEXITSTATUS(status) == 2 ? kErrorFileNotFound : kErrorNoAssociation,
+                           web};
+    std::lock_guard lock(hand_off_mutex);
+    if (HandOffHandler()) HandOffHandler()(failure);
+  });
 }
 
 // Waits for a program of the suite until its window appears, it ends or the
@@ -359,6 +381,11 @@ Outcome OpenWebAddress(std::string_view browser, std::string_view address, const
     return Execute(request, options);
   }
   return StartDesktop(std::string(address), {});
+}
+
+void SetHandOffFailureHandler(std::function<void(const HandOffFailure&)> handler) {
+  std::lock_guard lock(hand_off_mutex);
+  HandOffHandler() = std::move(handler);
 }
 
 Outcome OpenWithDesktop(const std::string& linux_path) {

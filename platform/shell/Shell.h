@@ -93,4 +93,15 @@ Outcome OpenWebAddress(std::string_view browser, std::string_view address);
 // Hands an existing Linux file or folder to xdg-open.
 Outcome OpenWithDesktop(const std::string& linux_path);
 
+// xdg-open runs quietly: its output reaches our error stream only when it
+// fails. A hand-off that fails after it started (no opener for the kind, no
+// such file) is told to the handler, on another thread, so the program can
+// report it from its event loop.
+struct HandOffFailure {
+  std::string target;        // what was handed over
+  uint16_t code = 0;         // kErrorFileNotFound, or kErrorNoAssociation
+  bool web_address = false;  // the target is a web address
+};
+void SetHandOffFailureHandler(std::function<void(const HandOffFailure&)> handler);
+
 }  // namespace quill::shell

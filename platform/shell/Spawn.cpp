@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -26,7 +28,33 @@ struct Watch {
   bool done = false;
   bool reaper = false;  // a thread waits for it; otherwise we poll
   int status = 0;
+  int output = -1;  // the quiet child's output, kept until it ends
+  std::function<void(int)> on_exit;
 };
+
+// The end of a child: a failed quiet one's output is passed on, then the
+// caller hears of it. Without c.mutex.
+void Finish(Watch& watch) {
+  if (watch.output >= 0) {
+    const bool failed = !WIFEXITED(watch.status) || WEXITSTATUS(watch.status) != 0;
+    if (failed) {
+      char buffer[4096];
+      ssize_t n;
+      off_t at = 0;
+      while ((n = pread(watch.output, buffer, sizeof buffer, at)) > 0) {
+        at += n;
+        if (write(STDERR_FILENO, buffer, static_cast<size_t>(n)) < 0) break;
+      }
+    }
+    close(watch.output);
+    watch.output = -1;
+  }
+  if (watch.on_exit) {
+    std::function<void(int)> call = std::move(watch.on_exit);
+    watch.on_exit = nullptr;
+    call(watch.status);
+  }
+}
 
 struct Children {
   std::mutex mutex;
@@ -46,21 +74,28 @@ void Reap(pid_t pid, std::shared_ptr<Watch> watch) {
     got = waitpid(pid, &status, 0);
   } while (got < 0 && errno == EINTR);
   Children& c = AllChildren();
+  {
+    std::lock_guard lock(c.mutex);
+    watch->done = true;
+    watch->status = got == pid ? status : 0;
+  }
+  Finish(*watch);
   std::lock_guard lock(c.mutex);
-  watch->done = true;
-  watch->status = got == pid ? status : 0;
   c.changed.notify_all();
 }
 
-// For a child without a reaper thread: collect it if it has ended. Holds c.mutex.
-void PollLocked(pid_t pid, Watch& watch) {
-  if (watch.done || watch.reaper) return;
+// For a child without a reaper thread: collect it if it has ended. Holds
+// c.mutex; true when it has just been collected (Finish it then).
+bool PollLocked(pid_t pid, Watch& watch) {
+  if (watch.done || watch.reaper) return false;
   int status = 0;
   pid_t got = waitpid(pid, &status, WNOHANG);
   if (got == pid || (got < 0 && errno == ECHILD)) {
     watch.done = true;
     watch.status = got == pid ? status : 0;
+    return true;
   }
+  return false;
 }
 
 struct Attributes {
@@ -92,8 +127,25 @@ SpawnResult Spawn(const SpawnRequest& request) {
   a.Check(posix_spawnattr_setsigmask(&a.attr, &none));
   a.Check(posix_spawnattr_setflags(&a.attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSID));
   a.Check(posix_spawn_file_actions_addopen(&a.actions, 0, "/dev/null", O_RDONLY, 0));
+  auto watch = std::make_shared<Watch>();
+  watch->on_exit = request.on_exit;
+  if (request.quiet_unless_failed) {
+    watch->output = memfd_create("quill-child-output", MFD_CLOEXEC);
+    if (watch->output >= 0) {
+      a.Check(posix_spawn_file_actions_adddup2(&a.actions, watch->output, STDOUT_FILENO));
+      a.Check(posix_spawn_file_actions_adddup2(&a.actions, watch->output, STDERR_FILENO));
+    }
+  }
   a.Check(posix_spawn_file_actions_addclosefrom_np(&a.actions, 3));
   if (!request.directory.empty()) a.Check(posix_spawn_file_actions_addchdir_np(&a.actions, request.directory.c_str()));
+  struct CloseOutput {
+    Watch& watch;
+    bool keep = false;
+    ~CloseOutput() {
+      if (!keep && watch.output >= 0) close(watch.output);
+      if (!keep) watch.output = -1;
+    }
+  } close_output{*watch};
   if (a.error != 0) {
     result.error = a.error;
     return result;
@@ -105,7 +157,6 @@ SpawnResult Spawn(const SpawnRequest& request) {
   for (const std::string& arg : request.args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
 
-  auto watch = std::make_shared<Watch>();
   Children& c = AllChildren();
   {
     // Registered before the reaper can run, so a quick child is seen as ended.
@@ -117,6 +168,7 @@ SpawnResult Spawn(const SpawnRequest& request) {
       return result;
     }
     result.pid = pid;
+    close_output.keep = true;
     c.watches[pid] = watch;
     try {
       std::thread(Reap, pid, watch).detach();
@@ -130,11 +182,17 @@ SpawnResult Spawn(const SpawnRequest& request) {
 
 bool HasExited(pid_t pid) {
   Children& c = AllChildren();
-  std::lock_guard lock(c.mutex);
-  auto it = c.watches.find(pid);
-  if (it == c.watches.end()) return true;
-  PollLocked(pid, *it->second);
-  return it->second->done;
+  std::shared_ptr<Watch> ended;
+  bool done = false;
+  {
+    std::lock_guard lock(c.mutex);
+    auto it = c.watches.find(pid);
+    if (it == c.watches.end()) return true;
+    if (PollLocked(pid, *it->second)) ended = it->second;
+    done = it->second->done;
+  }
+  if (ended) Finish(*ended);
+  return done;
 }
 
 std::optional<int> WaitForExit(pid_t pid, std::chrono::milliseconds timeout) {
@@ -145,7 +203,11 @@ std::optional<int> WaitForExit(pid_t pid, std::chrono::milliseconds timeout) {
   if (it == c.watches.end()) return std::nullopt;
   std::shared_ptr<Watch> watch = it->second;
   for (;;) {
-    PollLocked(pid, *watch);
+    if (PollLocked(pid, *watch)) {
+      lock.unlock();
+      Finish(*watch);
+      return watch->status;
+    }
     if (watch->done) return watch->status;
     if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
     if (watch->reaper) {

@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +15,12 @@ struct SpawnRequest {
   std::string program;            // absolute path of the file to run
   std::vector<std::string> args;  // argv[1..]; argv[0] is the program path
   std::string directory;          // the child's working folder; empty keeps ours
+  // Keeps the child's output and error streams to itself: they are written
+  // to our error stream only when it ends with a failure.
+  bool quiet_unless_failed = false;
+  // Called with the wait status when the child has ended, on the reaper's
+  // thread (or in the call that first sees it ended when there is none).
+  std::function<void(int status)> on_exit;
 };
 
 struct SpawnResult {

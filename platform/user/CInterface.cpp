@@ -1,6 +1,12 @@
 // The C interface of quill_user.h over the C++ one.
-#include <chrono>
+#include <signal.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstring>
+#include <string>
+
+#include "platform/user/HandleRegistry.h"
 #include "platform/user/Messages.h"
 #include "quill_user.h"
 
@@ -23,20 +29,80 @@ void ToC(const Incoming& in, quill_message* out) {
   out->serial = in.serial;
 }
 
+// Windows given up when a stop signal ends the program: their socket files,
+// ready for the handler, which may only unlink them and end as before.
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int kWatchedWindows = 64;
+struct WatchedWindow {
+  volatile sig_atomic_t used;
+  quill_hwnd hwnd;
+  char path[108];  // sun_path
+};
+WatchedWindow watched[kWatchedWindows];
+
+extern "C" void GiveUpWindowsAndEnd(int sig) {
+  for (WatchedWindow& w : watched)
+    if (w.used) unlink(w.path);
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+void InstallStopHandlers() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  for (int sig : kStopSignals) {
+    struct sigaction current {};
+    if (sigaction(sig, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) continue;  // the program's own
+    struct sigaction action {};
+    action.sa_handler = GiveUpWindowsAndEnd;
+    sigemptyset(&action.sa_mask);
+    sigaction(sig, &action, nullptr);
+  }
+}
+
+void Watch(quill_hwnd hwnd) {
+  if (hwnd == 0) return;
+  const std::string path = EndpointPath(hwnd, nullptr);
+  if (path.empty() || path.size() >= sizeof watched[0].path) return;
+  for (WatchedWindow& w : watched) {
+    if (w.used) continue;
+    w.hwnd = hwnd;
+    std::memcpy(w.path, path.c_str(), path.size() + 1);
+    w.used = 1;
+    break;
+  }
+  InstallStopHandlers();
+}
+
+void Unwatch(quill_hwnd hwnd) {
+  for (WatchedWindow& w : watched)
+    if (w.used && w.hwnd == hwnd) w.used = 0;
+}
+
 }  // namespace
 
 extern "C" {
 
 quill_hwnd quill_user_register(quill_handler handler, void* context) {
-  if (!handler) return RegisterWindow(nullptr);
-  return RegisterWindow([handler, context](const Message& m) {
-    quill_message c{};
-    ToC(Incoming{m, 0}, &c);
-    return handler(&c, context);
-  });
+  quill_hwnd hwnd = 0;
+  if (!handler) {
+    hwnd = RegisterWindow(nullptr);
+  } else {
+    hwnd = RegisterWindow([handler, context](const Message& m) {
+      quill_message c{};
+      ToC(Incoming{m, 0}, &c);
+      return handler(&c, context);
+    });
+  }
+  Watch(hwnd);
+  return hwnd;
 }
 
-int quill_user_unregister(quill_hwnd hwnd) { return UnregisterWindow(hwnd) ? 1 : 0; }
+int quill_user_unregister(quill_hwnd hwnd) {
+  Unwatch(hwnd);
+  return UnregisterWindow(hwnd) ? 1 : 0;
+}
 
 int quill_user_is_window(quill_hwnd hwnd) { return IsWindow(hwnd) ? 1 : 0; }
 

@@ -140,6 +140,8 @@ bool EndpointIsLive(Hwnd hwnd) {
   int s = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
   if (s < 0) return false;
   bool live = connect(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+  // A socket file that nothing is bound to is a dead owner's: remove it.
+  if (!live && errno == ECONNREFUSED) unlink(addr.sun_path);
   close(s);
   return live;
 }

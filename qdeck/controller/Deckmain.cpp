@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QDialog>
 #include <QMenuBar>
 #include <QPointer>
 #include <QStatusTipEvent>
@@ -677,8 +678,8 @@ bool TForm1::FormCloseQuery() {
   const uint16_t n = CountRunningTools();
   if (n == 0) return true;
   std::string name = n == 1 ? std::string(ToolNames[FirstRunningTool()].data()) : std::to_string(n) + " Tools";
-  if (msg::MessageDlg(name + " still open\rClose Quillaret down?", msg::TMsgDlgType::Confirmation,
-                      msg::mbYes | msg::mbNo | msg::mbHelp, 950) != msg::TModalResult::Yes)
+  if (ask_on_close_ && msg::MessageDlg(name + " still open\rClose Quillaret down?", msg::TMsgDlgType::Confirmation,
+                                       msg::mbYes | msg::mbNo | msg::mbHelp, 950) != msg::TModalResult::Yes)
     return false;
   closing_ = true;
   using Clock = std::chrono::steady_clock;
@@ -712,6 +713,17 @@ void TForm1::closeEvent(QCloseEvent* e) {
   } else {
     e->ignore();
   }
+}
+
+void TForm1::CloseWithoutAsking() {
+  ask_on_close_ = false;
+  // Innermost first; each nested loop ends once this call returns.
+  for (QWidget* w = qt::ActiveWindow(); qt::ModalDepth() > 0 && w && w != this; w = qt::ActiveWindow()) {
+    if (auto* dialog = qobject_cast<QDialog*>(w)) dialog->done(QDialog::Rejected);
+    else w->close();
+    if (qt::ActiveWindow() == w) break;  // it would not close
+  }
+  close();
 }
 
 void TForm1::FormDestroy() {

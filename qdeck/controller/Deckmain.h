@@ -41,6 +41,9 @@ class TForm1 : public QMainWindow {
   // Deregisters, closes the tools and frees LEXPOOL's store when the
   // Controller was the last program; runs once.
   void FormDestroy();
+  // Ends the program as File > Exit does, without the close query's
+  // question: open modal windows are closed first (a stop signal).
+  void CloseWithoutAsking();
 
   void PutASaying();
   void FormResize();
@@ -112,6 +115,7 @@ class TForm1 : public QMainWindow {
   bool destroyed_ = false;
   bool closing_ = false;
   bool close_confirmed_ = false;
+  bool ask_on_close_ = true;
   bool shortage_reported_ = false;
   std::vector<user::Message> held_;
   std::mt19937 random_;

@@ -10,6 +10,7 @@
 #include "platform/dosfs/DosFs.h"
 #include "platform/help/Help.h"
 #include "platform/onecopy/OneCopy.h"
+#include "platform/qt/TerminationSignals.h"
 #include "platform/shell/Shell.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/user/HandleRegistry.h"
@@ -49,6 +50,16 @@ void InitUnits() {
     return false;
   };
   shell::SetDefaultOptions(options);
+  // A hand-off to the desktop that fails later is reported from the event loop.
+  shell::SetHandOffFailureHandler([](const shell::HandOffFailure& failure) {
+    QMetaObject::invokeMethod(
+        qApp,
+        [failure] {
+          if (failure.web_address) ShowInternetAccessError(failure.code);
+          else ReportStartError(failure.code);
+        },
+        Qt::QueuedConnection);
+  });
 }
 
 int RunController(int argc, char** argv, const std::function<void(TForm1&)>& shown) {
@@ -73,6 +84,17 @@ int RunController(int argc, char** argv, const std::function<void(TForm1&)>& sho
     return 1;
   }
 
+  // A stop signal ends the program as File > Exit does, from the event loop.
+  TForm1* live_form = nullptr;
+  bool stop_signalled = false;
+  qt::HandleTerminationSignals([&](int) {
+    if (live_form) live_form->CloseWithoutAsking();
+    else stop_signalled = true;
+  });
+  struct ForgetForm {
+    ~ForgetForm() { qt::HandleTerminationSignals([](int) {}); }
+  } forget_form;
+
   InitUnits();
   if (!InitControllerGlobals()) return 0;
   InitChooseTextsSupport();
@@ -88,8 +110,10 @@ int RunController(int argc, char** argv, const std::function<void(TForm1&)>& sho
   form.FormsCreated();
   QApplication::restoreOverrideCursor();
   form.show();
+  live_form = &form;
   ShowStartupHelp();
   if (shown) shown(form);
+  if (stop_signalled) form.CloseWithoutAsking();
   int status = QApplication::exec();
   form.FormDestroy();
   return status;

@@ -9,6 +9,12 @@
  * also while the program itself waits in quill_user_send(), so that two
  * programs sending to each other go on. All calls belong to one thread.
  *
+ * A program that leaves SIGINT, SIGTERM and SIGHUP at their default when it
+ * registers its first window gives up its windows when one of them ends it:
+ * the library's handler removes the windows' endpoints and the signal then
+ * ends the program as before. A program with handlers of its own keeps them
+ * and gives up its windows itself (quill_user_unregister) as it ends.
+ *
  * Link with -lquill_user.
  */
 #ifndef QUILL_USER_H

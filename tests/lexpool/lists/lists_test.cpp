@@ -128,9 +128,11 @@ TEST_F(Lists, EntriesAreCutToFiftyThenConverted) {
   EXPECT_FALSE(ISINSTOPWORDS(0, "ab*c"));
   EXPECT_TRUE(ISINSTOPWORDS(0, "d\te"));
 
-  EXPECT_EQ(LoadTranslations("&#233; \xe9,&amp; &,<h#>\r\n"), 3);
-  EXPECT_EQ(TranslateEntries(), (std::vector<std::string>{"&\x18" "233; \xe9", "&amp; &", "<h\x18>"}));
-  EXPECT_FALSE(ISINTAGTRANSLATEWORDS("&#233; \xe9"));
+  // In a tag-translate list "#" stays itself (translation compares plain
+  // bytes); the other wildcards are converted as everywhere.
+  EXPECT_EQ(LoadTranslations("&#233; \xe9,&amp; &,<h#>,&?x; y\r\n"), 4);
+  EXPECT_EQ(TranslateEntries(), (std::vector<std::string>{"&#233; \xe9", "&amp; &", "<h#>", "&\x17x; y"}));
+  EXPECT_TRUE(ISINTAGTRANSLATEWORDS("&#233; \xe9"));
 }
 
 TEST_F(Lists, HeadingsEmptyEntriesAndDuplicates) {

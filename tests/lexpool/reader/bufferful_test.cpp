@@ -412,6 +412,36 @@ TEST(TagScanner, TableSearchSameAsTryingEveryEntry) {
                 ReferenceMatch(text, p, table))
           << round << " " << p << " " << testing::PrintToString(text) << " " << testing::PrintToString(table);
   }
+  // Tables whose entries all start with the opener, half of them with every
+  // entry three or more characters long and no wildcard among its first
+  // three (where the table refuses a text by its first three bytes): the
+  // same entry, or none, is found.
+  const char tail[] = {'a', 'b', '1', '>', 23, 24, 25, 'a', 'b', '>'};
+  for (int round = 0; round < 3000; ++round) {
+    const bool refusable = round % 2 == 0;
+    std::set<std::string> entries;
+    const std::string stem = rng() % 2 ? "<" : "<abab1ab";
+    for (int n = 1 + rng() % 40; n > 0; --n) {
+      std::string e = rng() % 4 ? stem : "<b";
+      while (refusable && e.size() < 3) e.push_back(tail[rng() % 4]);
+      for (std::size_t k = rng() % 8; k > 0; --k) e.push_back(tail[rng() % (rng() % 3 ? 4 : sizeof tail)]);
+      entries.insert(e);
+    }
+    std::vector<std::string> table(entries.begin(), entries.end());
+    std::vector<TagPatternView> views;
+    for (const std::string& t : table)
+      views.push_back({reinterpret_cast<const unsigned char*>(t.data()), static_cast<uint16_t>(t.size())});
+    TagTableView view;
+    view.Assign(views.data(), views.size());
+    std::string text;
+    while (text.size() < 60) text += rng() % 2 ? table[rng() % table.size()] : word(4);
+    for (char& c : text)
+      if (c >= 23 && c <= 25) c = 'a';  // texts hold no wildcard codes of their own
+    for (std::size_t p = 0; p < text.size(); ++p)
+      ASSERT_EQ(MatchTagTable(reinterpret_cast<const unsigned char*>(text.data()), text.size(), p, view),
+                ReferenceMatch(text, p, table))
+          << round << " " << p << " " << testing::PrintToString(text) << " " << testing::PrintToString(table);
+  }
 }
 
 // --- whole files -----------------------------------------------------------
@@ -455,14 +485,48 @@ TEST(ReadingFiles, MarkerAcrossTheEndOfASmallBufferful) {
 }
 
 TEST(ReadingFiles, FortyThousandOpenersMoveOn) {
+  // The scan's count reaches the whole buffer-ful: every buffer-ful still
+  // moves on, and the reading ends with every byte delivered once.
   std::string file(40000, '<');
   auto r = ReadThrough(file, Tags("<*>"), kMaxBufferful, kMaxBufferful);
   ASSERT_EQ(r.error, "");
   EXPECT_EQ(r.delivered, file);
-  EXPECT_LE(r.results.size(), 3u);
   auto small = ReadThrough(file, Tags("<*>,<*"), 50, 50);
   ASSERT_EQ(small.error, "");
   EXPECT_EQ(small.delivered, file);
+}
+
+// Declarations after a comment longer than the scan's reach, up to the end
+// of a buffer-ful: the count passes 1000 there (1000 for the comment, one
+// for each declaration after it), so none of those declarations is blanked
+// in this buffer-ful; the jump-back by the whole count reads all of them
+// again, and the next buffer-ful blanks them.
+TEST(ReadingFiles, DeclarationsPastTheScanLimitAreReadAgainWhole) {
+  std::string decls;
+  for (int i = 0; i < 58; ++i) decls += "<!ENTITY % e" + std::to_string(10 + i) + " \"\">";  // 18 bytes each
+  ASSERT_EQ(decls.size(), 58u * 18);
+  const std::string comment = "<!-- " + std::string(1091, 'c') + " -->";
+  ASSERT_EQ(comment.size(), 1100u);
+  std::string head;
+  while (head.size() + 17 <= kSmallBufferful - decls.size() - comment.size()) head += "<!ELEMENT a (b)>\n";
+  head += std::string(kSmallBufferful - decls.size() - comment.size() - head.size(), 'h');
+  std::string tail;
+  for (int i = 0; i < 30; ++i) tail += "<!ATTLIST x y CDATA #IMPLIED>\n";
+  const std::string file = head + comment + decls + tail;
+  ASSERT_EQ((head + comment + decls).size(), kSmallBufferful);
+
+  auto r = ReadThrough(file, Tags("<*>"), kSmallBufferful, kSmallBufferful);
+  ASSERT_EQ(r.error, "");
+  ASSERT_GE(r.results.size(), 2u);
+  EXPECT_EQ(r.results[0].ExtraJumpBack, 1000u + 58);
+  std::string blanked_head = head;
+  for (char& c : blanked_head)
+    if (c != 'h' && c != '\n') c = ' ';
+  std::string blanked_tail = tail;
+  for (char& c : blanked_tail)
+    if (c != '\n') c = ' ';
+  // The comment has no closer within reach and stays; every declaration goes.
+  EXPECT_EQ(r.delivered, blanked_head + comment + B(decls.size()) + blanked_tail);
 }
 
 TEST(ReadingFiles, LineStartsOnlyWhereLinesStart) {

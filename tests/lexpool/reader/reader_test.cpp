@@ -112,6 +112,15 @@ TEST_F(Reader, EmptyFileAndNamesCase) {
   WriteFile("Mixed.Txt", "case");
   EXPECT_EQ(FILEREADOK(1, "C:\\MIXED.TXT", 0), 0);
   EXPECT_EQ(Text(), "case");
+  // A folder written in another case, and a name as written that runs
+  // through a file: resolved as the DOS view resolves it.
+  mkdir(LinuxPathInTemp("Sub").c_str(), 0700);
+  WriteFile("Sub/Deep.txt", "deep");
+  EXPECT_EQ(FILEREADOK(1, "C:\\SUB\\deep.TXT", 0), 0);
+  EXPECT_EQ(Text(), "deep");
+  EXPECT_EQ(FILEREADOK(1, "C:\\Sub\\Deep.txt", 0), 0);
+  EXPECT_EQ(Text(), "deep");
+  EXPECT_EQ(FILEREADOK(1, "C:\\Mixed.Txt\\x.txt", 0), LEXPOOL_ERR_FILE_NOT_FOUND);
 }
 
 TEST_F(Reader, FortyThousandBytesInTwoBigBufferfuls) {
@@ -238,6 +247,15 @@ TEST_F(Reader, TagTableAndTagTranslationFromTheirLists) {
   EXPECT_EQ(ReadAll(WriteFile("amp.txt", "a &amp; b")).delivered, "a &     b");
   SETTAGTRANSLATEWANTED(0);
   EXPECT_EQ(ReadAll(WriteFile("amp.txt", "a &amp; b")).delivered, "a &amp; b");
+
+  // Numeric references: "#" in a tag-translate list is itself, not a digit.
+  SETTAGTRANSLATEFILENAME(WriteFile("num.lst", "&#39; '\r\n&#8212; --\r\n").c_str());
+  ASSERT_EQ(N_TAGTRANSLATEWORDS(), 2);
+  EXPECT_EQ(ISINTAGTRANSLATEWORDS("&#39; '"), 1);
+  SETTAGTRANSLATEWANTED(1);
+  EXPECT_EQ(ReadAll(WriteFile("num.txt", "it&#39;s &#8212; &#x; &#40;")).delivered,
+            "it'    s --      &#x; &#40;");
+  SETTAGTRANSLATEWANTED(0);
 }
 
 TEST_F(Reader, FortyThousandOpenersEnd) {
@@ -245,7 +263,7 @@ TEST_F(Reader, FortyThousandOpenersEnd) {
   for (bool big : {true, false}) {
     Reading r = ReadAll(WriteFile("lt.txt", file), big);
     EXPECT_EQ(r.delivered, file);
-    EXPECT_LE(r.states.size(), big ? 3u : 6u);
+    EXPECT_TRUE(TEXTFILEDATA()->AtEndOfFile);
   }
 }
 

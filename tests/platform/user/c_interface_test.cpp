@@ -1,6 +1,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include "platform/user/HandleRegistry.h"
 #include "platform/user/Messages.h"
 #include "platform/user/PeerHarness.h"
 #include "quill_user.h"
@@ -80,6 +81,33 @@ TEST_P(CInterfaceTest, CProgramTalksToUs) {
   EXPECT_EQ(Wait(pid), 0);
   EXPECT_FALSE(IsWindow(peer));
   UnregisterWindow(me);
+}
+
+// A stop signal ends a C program that left it at its default, and its
+// window's endpoint goes with it.
+TEST_P(CInterfaceTest, AStopSignalTakesTheWindowAway) {
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(sig));
+    std::string log = dir_ + "/c" + std::to_string(sig) + ".log";
+    pid_t pid = Spawn({QUILL_USER_C_PEER, log, GetParam()});
+    Hwnd peer = 0;
+    for (int i = 0; i < 2000 && peer == 0; ++i) {
+      std::ifstream in(log + ".ready");
+      unsigned h = 0;
+      if (in >> h) peer = static_cast<Hwnd>(h);
+      else std::this_thread::sleep_for(5ms);
+    }
+    ASSERT_NE(peer, 0);
+    const std::string endpoint = EndpointPath(peer, nullptr);
+    ASSERT_EQ(access(endpoint.c_str(), F_OK), 0);
+    ASSERT_EQ(kill(pid, sig), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    std::erase(children_, pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig);
+    EXPECT_NE(access(endpoint.c_str(), F_OK), 0);
+    EXPECT_FALSE(IsWindow(peer));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, CInterfaceTest, ::testing::Values("handler", "receive"));

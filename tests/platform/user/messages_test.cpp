@@ -138,9 +138,10 @@ TEST_F(MessagesTest, KilledProgramsHandleIsNotLiveNorGivenOut) {
   EXPECT_EQ(HandleOwner(p.hwnd), p.pid);
   kill(p.pid, SIGKILL);
   Wait(p.pid);
-  EXPECT_FALSE(ProcessHasWindow(p.pid));
   std::string path = EndpointPath(p.hwnd, nullptr);
-  EXPECT_TRUE(std::filesystem::exists(path));  // the socket file stays behind
+  EXPECT_TRUE(std::filesystem::exists(path));  // the killed program's socket file stays behind
+  EXPECT_FALSE(ProcessHasWindow(p.pid));
+  EXPECT_FALSE(std::filesystem::exists(path));  // until the window table finds its owner dead
   EXPECT_FALSE(IsWindow(p.hwnd));
   EXPECT_FALSE(PostMessage(p.hwnd, 1025, 262, 0));
   auto t0 = Clock::now();

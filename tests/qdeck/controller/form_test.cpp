@@ -635,6 +635,28 @@ TEST_F(FormTest, TheLinkLabelOpensItsAddress) {
   if (old_path) setenv("PATH", old_path, 1);
 }
 
+// xdg-open that fails (no opener for the kind) is reported once it has
+// ended; its own words reach the error stream only then.
+TEST_F(FormTest, AFailedHandOffIsReported) {
+  const std::string bin = dir_ + "/bin";
+  WriteText(bin + "/xdg-open", "#!/bin/sh\necho 'xdg-open: no method available for opening' >&2\nexit 3\n");
+  chmod((bin + "/xdg-open").c_str(), 0755);
+  const char* old_path = std::getenv("PATH");
+  setenv("PATH", (bin + ":" + (old_path ? old_path : "/usr/bin:/bin")).c_str(), 1);
+  Start();
+  SETDEFAULTFILEMANAGER("WINFILE.EXE");
+  const size_t before = msg::RecordedDialogs().size();
+  form_->MIFileManager->trigger();
+  ASSERT_TRUE(PumpUntil([&] { return msg::RecordedDialogs().size() == before + 1; }));
+  EXPECT_EQ(msg::RecordedDialogs()[before].text, "Failed to start that Tool\rClose the Controller (qdeck.exe) and try again");
+  EXPECT_EQ(msg::RecordedDialogs()[before].help_context, 382);
+  form_->HTTPLabelDblClick();
+  ASSERT_TRUE(PumpUntil([&] { return msg::RecordedDialogs().size() == before + 2; }));
+  EXPECT_EQ(msg::RecordedDialogs()[before + 1].text, "Failed to access Internet (error = 31)");
+  EXPECT_EQ(msg::RecordedDialogs()[before + 1].help_context, 462);
+  if (old_path) setenv("PATH", old_path, 1);
+}
+
 TEST_F(FormTest, AToolLeftRegisteredByADeadProgramIsStartedAgain) {
   fs::copy_file(quill::test::StandinSuiteDir() + "/tallyrex", c_ + "/tallyrex");
   chmod((c_ + "/tallyrex").c_str(), 0755);

@@ -13,6 +13,7 @@
 
 #include "ControllerTestEnv.h"
 #include "lexpool.h"
+#include "platform/runtime/RuntimeDir.h"
 #include "testsupport/Program.h"
 #include "tools/standin/StandinProcess.h"
 
@@ -248,6 +249,37 @@ TEST_F(ProcessTest, AutomatedModeStartsTallyrexThenSalientaAndReopensNothing) {
     EXPECT_NE(l.Code(), 475) << l.raw;
   }
   EXPECT_EQ(started, (std::vector<std::string>{"tallyrex", "salienta"}));
+}
+
+// A stop signal ends the Controller as File > Exit does, without asking:
+// the tool gets its 950 and closes, and the store and every window socket
+// of the suite are gone.
+TEST_F(ProcessTest, AStopSignalClosesTheToolsAndLeavesNothingBehind) {
+  PlaceTools({"linescan"});
+  WriteText(c_ + "/qdeck.dst", "L\r\n");
+  const std::string store = "/dev/shm/quillaret-" + std::to_string(geteuid()) + "-" + runtime::SuiteName() + ".store";
+  const std::string folder = runtime::RuntimeFolder(nullptr);
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(strsignal(sig));
+    WriteText(standin_log_, "");
+    pid_t pid = Start();
+    ASSERT_TRUE(WaitForLog([](const quill::test::StandinLine& l) { return l.event == "started" && l.tool == "linescan"; }));
+    ASSERT_TRUE(WaitStarted(pid));
+    ASSERT_EQ(kill(pid, sig), 0);
+    EXPECT_EQ(WaitExit(pid), 0);
+    EXPECT_TRUE(WaitForLog([](const quill::test::StandinLine& l) { return l.event == "ended" && l.tool == "linescan"; }));
+    int closes = 0;
+    for (const auto& l : quill::test::ReadStandinLog(standin_log_)) closes += l.Code() == 950;
+    EXPECT_EQ(closes, 1);
+    EXPECT_FALSE(fs::exists(store));
+    std::vector<std::string> sockets;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind(runtime::SuiteName() + ".w", 0) == 0) sockets.push_back(name);
+    }
+    EXPECT_EQ(sockets, std::vector<std::string>{});
+    EXPECT_TRUE(HelpCommandSeen(pid, 0x0203));  // it had started in full
+  }
 }
 
 }  // namespace

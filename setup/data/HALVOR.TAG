@@ -1,0 +1,1 @@
+<speaker>,</speaker>,<stage>,</stage>

@@ -1,0 +1,1 @@
+<title>,</title>,<author>,</author>,<date>,</date>

@@ -1,0 +1,1 @@
+<chapter>,</chapter>,<page>,</page>,<note>,</note>
