@@ -87,6 +87,12 @@ TChoosTxtDlg::TChoosTxtDlg(QWidget* owner) : QDialog(owner) {
   setFixedSize(kClientWidth, kClientHeight);
   BuildControls();
   LayoutControls();
+  // Activation as the program's modal stack tells it: the dialog shows its
+  // own hints while it is the active window.
+  qt::OnActivationChange(this, [this](bool active) {
+    if (active) FormActivate();
+    else FormDeactivate();
+  });
 }
 
 TChoosTxtDlg::~TChoosTxtDlg() = default;
@@ -353,12 +359,6 @@ void TChoosTxtDlg::FormDeactivate() { hints_here_ = false; }
 
 bool TChoosTxtDlg::event(QEvent* e) {
   switch (e->type()) {
-    case QEvent::WindowActivate:
-      FormActivate();
-      break;
-    case QEvent::WindowDeactivate:
-      FormDeactivate();
-      break;
     case QEvent::StatusTip: {
       const QString tip = static_cast<QStatusTipEvent*>(e)->tip();
       if (hints_here_) PanelBottom->setText(tip);

@@ -2,6 +2,7 @@
 // specifications, the four orders and their click rules, the size rule
 // over 500 files and the limit of 16,368 entries.
 #include <QStatusTipEvent>
+#include <algorithm>
 #include <QTimer>
 
 #include "ChooseTextsTestEnv.h"
@@ -295,6 +296,47 @@ TEST_F(ChooseTextsTest, ControlsCaptionsAndHints) {
   QStatusTipEvent tip(dlg_->NameButton->statusTip());
   QApplication::sendEvent(dlg_.get(), &tip);
   EXPECT_EQ(dlg_->Text(dlg_->PanelBottom), " sorts in name order; double-click to reverse sort");
+}
+
+// A starting root or a text folder that cannot be made current does not
+// stop the dialog's creation; the tree stays where it was.
+TEST_F(ChooseTextsTest, FoldersThatCannotBeMadeCurrentDoNotStopTheCreation) {
+  MakeFile(texts_ + "/a.txt", 1);
+  ASSERT_TRUE(dosfs::SetCurrentFolder("C:\\TEXTS"));
+  LimitedDirectory = "C:\\NOWHERE";
+  Open("C:\\GONE");
+  EXPECT_EQ(dlg_->MyDirectoryOutline1->Directory(), "c:\\texts");
+  EXPECT_EQ(dlg_->MyDirectoryOutline1->StartingRoot(), "");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"a.txt"}));
+}
+
+TEST(DiskSortList, ProgressOncePerPartitionStepNeverAbove100) {
+  TDiskSortList list({skSize, true});
+  for (int i = 0; i < 1000; ++i) {
+    TSearchRec r;
+    r.Size = (i * 7919) % 1000;
+    r.Name = "f" + std::to_string(i);
+    ASSERT_TRUE(list.Add(std::make_unique<TSearchRecHolder>(r)));
+  }
+  SortAscending[0] = true;
+  std::vector<int32_t> seen;
+  list.Sort(0, list.Count() - 1, [&](int32_t done, int32_t total) {
+    EXPECT_EQ(total, 999);
+    seen.push_back(ProgressPercent(done, total));
+  });
+  ASSERT_FALSE(seen.empty());
+  for (std::size_t i = 0; i < seen.size(); ++i) ASSERT_LE(seen[i], 100) << i;
+  EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+  for (int32_t i = 1; i < list.Count(); ++i) ASSERT_LE(list.At(i - 1).Size(), list.At(i).Size());
+  EXPECT_TRUE(list.Sorted());
+  // One entry, or none: nothing moves.
+  TDiskSortList one({skName, true});
+  one.Sort(0, -1);
+  TSearchRec r;
+  r.Name = "only";
+  one.Add(std::make_unique<TSearchRecHolder>(r));
+  one.Sort(0, 0);
+  EXPECT_EQ(one.At(0).Name(), "only");
 }
 
 TEST(FileDateText, PackedValues) {
