@@ -15,6 +15,8 @@
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/user/HandleRegistry.h"
 #include "platform/user/Messages.h"
+#include "qdeck/bridge/Call32.h"
+#include "qdeck/bridge/Call32Functions.h"
 #include "qdeck/controller/ControllerGlobals.h"
 #include "qdeck/controller/Deckmain.h"
 #include "qdeck/controller/LaterDialogs.h"
@@ -32,6 +34,8 @@ void InitUnits() {
   InitGenutils();
   InitCharTables();
   InitSpecialSort();
+  InitCall32();
+  InitCall32Functions();
   InitSharedUI();
   UseProgramStrings();
   // Tools started from the program's folder are waited for until their

@@ -9,7 +9,8 @@ namespace quill::qdeck {
 class TForm1;
 
 // The unit start-ups that run before any window: the general utilities, the
-// character tables, the special sorting, the shared utility routines; the
+// character tables, the special sorting, the 32-bit bridge and its
+// declarations (which settle Win32Capable), the shared utility routines; the
 // sort orders' and the messages' peers connected to the message dialog, and
 // the program starter waiting for the tools of the program's folder.
 void InitUnits();

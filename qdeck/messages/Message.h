@@ -29,6 +29,7 @@ struct Message {
   std::string Text;     // CR starts a new line
   uint8_t Buttons = 0;  // TMsgDlgButton bits
   int16_t HelpContext = 0;
+  std::string Caption = {};  // the title; empty: the type's own
 };
 
 using MessageSink = std::function<TModalResult(const Message&)>;

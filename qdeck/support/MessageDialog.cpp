@@ -201,10 +201,10 @@ QStyle::StandardPixmap IconOf(TMsgDlgType type) {
 
 class TStdMessageDialog : public QDialog {
  public:
-  TStdMessageDialog(std::string_view text, TMsgDlgType type, uint8_t buttons, int16_t help)
+  TStdMessageDialog(std::string_view text, TMsgDlgType type, uint8_t buttons, int16_t help, std::string_view caption)
       : QDialog(qt::ActiveWindow()) {
     setObjectName("MessageDlg");
-    setWindowTitle(Title(type));
+    setWindowTitle(caption.empty() ? QString::fromLatin1(Title(type)) : ToWidgetText(caption));
     auto* outer = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
     auto* image = new QLabel(this);
@@ -422,7 +422,8 @@ TModalResult RunDialog(QDialog& dialog, DialogRecord record, std::optional<TModa
 
 }  // namespace detail
 
-TModalResult MessageDlg(std::string_view text, TMsgDlgType type, uint8_t buttons, int16_t help_context) {
+TModalResult MessageDlg(std::string_view text, TMsgDlgType type, uint8_t buttons, int16_t help_context,
+                        std::string_view caption) {
   if (text.size() > kMaxMessageLength) text = text.substr(0, kMaxMessageLength);
   DialogRecord record;
   record.kind = KindOf(type);
@@ -430,12 +431,12 @@ TModalResult MessageDlg(std::string_view text, TMsgDlgType type, uint8_t buttons
   record.buttons = buttons;
   record.help_context = help_context;
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return detail::AnswerWithoutWidgets(std::move(record));
-  TStdMessageDialog dialog(text, type, buttons, help_context);
+  TStdMessageDialog dialog(text, type, buttons, help_context, caption);
   return detail::RunDialog(dialog, std::move(record));
 }
 
 TModalResult MessageDialogSink(const Message& message) {
-  return MessageDlg(message.Text, message.Type, message.Buttons, message.HelpContext);
+  return MessageDlg(message.Text, message.Type, message.Buttons, message.HelpContext, message.Caption);
 }
 
 void UseMessageDialogSink() { SetMessageSink(MessageDialogSink); }

@@ -60,7 +60,9 @@ inline constexpr const char* kDialogLogVariable = "QUILLARET_DIALOG_LOG";
 // Confirm; Escape answers Cancel, else No, else the default button. help 0: no help context. Without a
 // QApplication and without a script the text goes to stderr and the answer
 // is the default button.
-TModalResult MessageDlg(std::string_view text, TMsgDlgType type, uint8_t buttons, int16_t help_context);
+// A caption, when given, is the title in place of the type's.
+TModalResult MessageDlg(std::string_view text, TMsgDlgType type, uint8_t buttons, int16_t help_context,
+                        std::string_view caption = {});
 
 // The message sink of the Controller: shows the message with MessageDlg.
 TModalResult MessageDialogSink(const Message& message);

@@ -10,6 +10,7 @@
 #include "lexpool.h"
 #include "platform/dosfs/DosFs.h"
 #include "platform/sysinfo/SysInfo.h"
+#include "qdeck/bridge/Call32Functions.h"
 #include "qdeck/sortorders/Languages.h"
 #include "qdeck/sortorders/SortOrders.h"
 
@@ -175,6 +176,14 @@ void InstallHeapErrorHandler() {
 int HeapErrorCount() { return g_heap_errors; }
 int HeapErrorReports() { return g_heap_reports; }
 
-uint32_t GetFreeMemory() { return sysinfo::FreeMemoryBytes32(); }
+uint32_t GetFreeMemory() {
+  if (Call32Available) {
+    TMemoryStatus status{};
+    status.dwLength = sizeof status;
+    GlobalMemoryStatus32(status);
+    return status.dwAvailPhys;
+  }
+  return sysinfo::FreeMemoryBytes32();
+}
 
 }  // namespace quill::qdeck

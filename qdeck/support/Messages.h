@@ -53,8 +53,9 @@ void InstallHeapErrorHandler();
 int HeapErrorCount();
 int HeapErrorReports();
 
-// The free memory in bytes (the system's available physical memory, saturated
-// at 32 bits).
+// The free memory in bytes: the available physical memory of
+// GlobalMemoryStatus through the 32-bit bridge when it is available, else the
+// platform's figure (both saturated at 32 bits).
 uint32_t GetFreeMemory();
 
 }  // namespace quill::qdeck

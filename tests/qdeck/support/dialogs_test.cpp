@@ -102,6 +102,21 @@ TEST_F(DialogsTest, HelpKeepsTheDialogOpenAndIsRecorded) {
   EXPECT_EQ(help[0], std::to_string(getpid()) + "\t" + msg::HelpFile() + "\t1\t464");
 }
 
+TEST_F(DialogsTest, AMessageWithACaptionTakesItAsTheTitle) {
+  Seen seen;
+  ReadNextDialog(seen);
+  msg::ScriptDialogAnswers({"No"});
+  msg::Message m;
+  m.Type = msg::TMsgDlgType::Confirmation;
+  m.Text = "Error calling 32 bit function, continue?";
+  m.Buttons = msg::mbYes | msg::mbNo;
+  m.Caption = "Call32";
+  EXPECT_EQ(msg::MessageDialogSink(m), msg::TModalResult::No);
+  EXPECT_EQ(seen.title, "Call32");
+  EXPECT_EQ(seen.message, "Error calling 32 bit function, continue?");
+  EXPECT_EQ(seen.buttons, (QStringList{"YesBtn", "NoBtn"}));
+}
+
 TEST_F(DialogsTest, UnscriptedOrWrongAnswersCloseWithTheDefault) {
   msg::ScriptDialogAnswers({"Yes", "Help"});
   EXPECT_EQ(ShowCouldntFind("x"), msg::TModalResult::OK);  // no Yes button

@@ -9,6 +9,9 @@
 #include "lexpool.h"
 #include "platform/resources/StringTable.h"
 #include "platform/sysinfo/SysInfo.h"
+#include "qdeck/bridge/Call32.h"
+#include "qdeck/bridge/Call32Functions.h"
+#include "qdeck/bridge/Thunks.h"
 #include "qdeck/sortorders/SortMessages.h"
 #include "qdeck/sortorders/SortOrders.h"
 #include "qdeck/support/Messages.h"
@@ -298,6 +301,35 @@ TEST_F(RoutinesTest, FreeMemoryIsTheSystemFigureIn32Bits) {
   EXPECT_EQ(GetFreeMemory(), 0xFFFFFFFFu);
   sysinfo::SetFreeMemoryBytes(std::nullopt);
   EXPECT_GT(GetFreeMemory(), 0u);
+}
+
+TEST_F(RoutinesTest, FreeMemoryComesThroughTheBridgeWhileItIsAvailable) {
+  bridge::ResetStandIn();
+  InitCall32();
+  InitCall32Functions();
+  ASSERT_TRUE(Call32Available);
+  const struct {
+    uint64_t bytes;
+    uint32_t free;
+  } cases[] = {{123456789, 123456789u}, {uint64_t{6} << 30, 0xFFFFFFFFu}};
+  for (const auto& c : cases) {
+    sysinfo::SetFreeMemoryBytes(c.bytes);
+    const int calls = bridge::MemoryStatusCalls();
+    EXPECT_EQ(GetFreeMemory(), c.free);
+    EXPECT_EQ(bridge::MemoryStatusCalls(), calls + 1);
+  }
+  // A declaration failed: the platform's figure, without the 32-bit call.
+  FreeDeclared32Libraries();
+  InitCall32();
+  bridge::RemoveExport("kernel32", "GlobalMemoryStatus");
+  InitCall32Functions();
+  ASSERT_FALSE(Call32Available);
+  const int calls = bridge::MemoryStatusCalls();
+  EXPECT_EQ(GetFreeMemory(), 0xFFFFFFFFu);
+  EXPECT_EQ(bridge::MemoryStatusCalls(), calls);
+  FreeDeclared32Libraries();
+  InitCall32();
+  bridge::ResetStandIn();
 }
 
 TEST_F(RoutinesTest, HeapErrorHandlerReportsOnceAndAnswersOne) {
