@@ -428,9 +428,12 @@ void TChoosTxtDlg::FilenamesListBoxDblClick() {
   CloseFormOK();
 }
 
-void TChoosTxtDlg::CancelForm() {
+void TChoosTxtDlg::CancelForm() { reject(); }
+
+void TChoosTxtDlg::reject() {
+  // The progress window's pump lets input through; the work must end first.
   if (Busy()) return;
-  reject();
+  QDialog::reject();
 }
 
 void TChoosTxtDlg::HelpBtnClick() { msg::ShowHelpContext(258); }

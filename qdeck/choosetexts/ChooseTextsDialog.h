@@ -63,6 +63,8 @@ class TChoosTxtDlg : public QDialog {
   bool Execute();
   // Long work is running (user input is shut out meanwhile).
   bool Busy() const { return busy_ > 0; }
+  // Escape, the window's close box and Cancel: nothing while work runs.
+  void reject() override;
 
   // --- handlers -------------------------------------------------------
   void FormCreate();

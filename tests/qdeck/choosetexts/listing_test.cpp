@@ -208,6 +208,7 @@ TEST_F(ChooseTextsTest, WorkStartedDuringAListingIsShutOut) {
     dlg_->ChangeSort(dlg_->DateButton);
     dlg_->FilterChanged();
     dlg_->ClearPreviousSelection();
+    dlg_->reject();  // Escape or the close box
     EXPECT_FALSE(dlg_->StoreAllFilesOfDirectory("C:\\TEXTS\\"));
     EXPECT_EQ(dlg_->Entries.get(), in_use);
     tried = true;
