@@ -19,6 +19,7 @@ qdeck-main      tests/qdeck/controller/qdeck_shot
 setup-main      tests/setup/setup_shot
 qdeck-progress  tests/qdeck/progress/progress_shot
 qdeck-about     tests/qdeck/about/about_shot
+qdeck-formula   tests/qdeck/formula/formula_shot
 '
 
 build="$root/build/release"

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "qdeck/choosetexts/ChooseTextsDialog.h"
+#include "qdeck/formula/FormulaHooks.h"
 #include "qdeck/progress/Progrss.h"
 #include "qdeck/suspend/Suspend.h"
 
@@ -33,8 +34,6 @@ void ShowSettingsNotebook() { Heard("ShowSettingsNotebook", g_notebook_page); }
 
 void ShowCurrentSettingsDialog() { Heard("ShowCurrentSettingsDialog"); }
 
-void ShowFormulaDialog() { Heard("ShowFormulaDialog"); }
-
 void ShowWhereAmI() { Heard("ShowWhereAmI"); }
 
 }  // namespace quill::qdeck::dialogs
@@ -45,5 +44,6 @@ void CreateForms(QWidget* owner) {
   CreateSuspendDlg(owner);
   CreateProgressWnd(owner);
   CreateChooseTexts(owner);
+  CreateFormulaForm(owner);
 }
 }  // namespace quill::qdeck::dialogs
