@@ -92,21 +92,28 @@ function(quill_check_lexpool_links)
   endforeach()
 endfunction()
 
+# Every test runs through this wrapper: a runtime folder and a home of its
+# own in a temporary folder, removed after the test.
+set(QUILL_TEST_WRAPPER /bin/sh ${PROJECT_SOURCE_DIR}/tests/support/OwnEnvironment.sh)
+
 # quill_add_test(NAME name SOURCES ... LIBS ...): a GoogleTest program whose
-# cases ctest runs one by one, on Qt's offscreen platform.
+# cases ctest runs one by one, on Qt's offscreen platform. Cases of a suite
+# whose name ends in "Child" are run by other cases in a program of their own
+# (as another user, with another file date); ctest does not list them.
 function(quill_add_test)
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} quill_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
-  # Every case runs through env(1) with the test environment: ctest's
+  # Every case runs through the wrapper with the test environment: ctest's
   # ENVIRONMENT property cannot pass a list through gtest_discover_tests.
   set(env QT_QPA_PLATFORM=offscreen QUILL_TEST_BIN_DIR=${CMAKE_BINARY_DIR})
   if(QUILL_SANITIZE)
     list(APPEND env LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp)
   endif()
-  set_target_properties(${T_NAME} PROPERTIES CROSSCOMPILING_EMULATOR "/usr/bin/env;${env}")
+  set_target_properties(${T_NAME} PROPERTIES CROSSCOMPILING_EMULATOR "${QUILL_TEST_WRAPPER};${env}")
   gtest_discover_tests(${T_NAME}
+    TEST_FILTER "-*Child.*"
     DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT 300)
 endfunction()
@@ -149,7 +156,7 @@ function(quill_add_fuzzers_per_file)
       set_tests_properties(${name} PROPERTIES ENVIRONMENT "HOME=${home};XDG_RUNTIME_DIR=${home}")
     else()
       target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/fuzz/support/FuzzReplay.cpp)
-      add_test(NAME ${name}_replay COMMAND ${name} ${corpus})
+      add_test(NAME ${name}_replay COMMAND ${QUILL_TEST_WRAPPER} $<TARGET_FILE:${name}> ${corpus})
       if(QUILL_SANITIZE)
         set_tests_properties(${name}_replay PROPERTIES
           ENVIRONMENT LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp)

@@ -15,9 +15,36 @@ configure_and_build() {  # dir, extra cmake arguments...
   cmake --build "$dir" -j "$jobs"
 }
 
+# A test run leaves the user's real runtime folder, the shared-memory objects
+# and the home folder (but for this checkout, which holds the build folders)
+# as it found them: each test runs with a runtime folder and a home of its
+# own (tests/support/OwnEnvironment.sh).
+real_runtime="/tmp/quillaret-$(id -u)"
+if [ -n "${XDG_RUNTIME_DIR:-}" ]; then real_runtime="$XDG_RUNTIME_DIR/quillaret"; fi
+checkout=$(pwd -P)
+snapshot() {
+  {
+    if [ -e "$real_runtime" ]; then find "$real_runtime" -printf 'runtime folder: %p\n'; fi
+    find /dev/shm -mindepth 1 -printf '/dev/shm: %p\n'
+    find "$HOME" -mindepth 1 -path "$checkout" -prune -o -printf 'home: %p\n' 2>/dev/null || true
+  } | LC_ALL=C sort
+}
+
 run_ctest() {  # dir, label
   echo "== tests: $2"
+  local before after left gone
+  before=$(snapshot)
   ctest --test-dir "$1" -j "$jobs" --output-on-failure --timeout 600
+  after=$(snapshot)
+  left=$(LC_ALL=C comm -13 <(printf '%s\n' "$before") <(printf '%s\n' "$after"))
+  gone=$(LC_ALL=C comm -23 <(printf '%s\n' "$before") <(printf '%s\n' "$after"))
+  if [ -n "$left$gone" ]; then
+    echo "== tests: $2 did not leave the runtime folder, /dev/shm and the home folder as they found them"
+    if [ -n "$left" ]; then echo "left behind:"; printf '%s\n' "$left" | sed 's/^/  /'; fi
+    if [ -n "$gone" ]; then echo "taken away:"; printf '%s\n' "$gone" | sed 's/^/  /'; fi
+    exit 1
+  fi
+  echo "== tests: $2 left the runtime folder, /dev/shm and the home folder as they found them"
 }
 
 configure_and_build build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo

@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <utime.h>
 
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -270,20 +271,14 @@ int RunWithDatedCopy(const testing::TempDir& dir, const std::string& win_ini, co
   std::string table = "[drives]\nZ = /\n[folders]\nwindows = " + dir.path() + "/win\n";
   testing::WriteText(dir / "drives.ini", table);
   if (!win_ini.empty()) testing::WriteText(dir / "win/WIN.INI", win_ini);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    setenv("TZ", "UTC", 1);
-    setenv("QUILLARET_DRIVES", (dir / "drives.ini").c_str(), 1);
-    setenv("QUILL_EXPECTED_FILE_DATE", expected.c_str(), 1);
-    execl(copy.c_str(), copy.c_str(), "--gtest_filter=Genutils.ProgramFileDateTextChild", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+  testing::RunOptions options;
+  options.env = {{"TZ", "UTC"}, {"QUILLARET_DRIVES", dir / "drives.ini"}, {"QUILL_EXPECTED_FILE_DATE", expected}};
+  testing::ProgramResult r = testing::RunProgram({copy, "--gtest_filter=GenutilsChild.ProgramFileDateText"}, options);
+  std::fwrite(r.out.data(), 1, r.out.size(), stdout);
+  return r.status;
 }
 
-TEST(Genutils, ProgramFileDateTextChild) {
+TEST(GenutilsChild, ProgramFileDateText) {
   const char* expected = std::getenv("QUILL_EXPECTED_FILE_DATE");
   if (expected == nullptr) GTEST_SKIP() << "run by ProgramFileDateText";
   EXPECT_EQ(ProgramFileDateText(), expected);

@@ -129,5 +129,18 @@ TEST_F(SetupProcessTest, ASourceTheUserMayNotReadFailsToRead) {
   EXPECT_THAT(Installed(), ElementsAre("liblexpool.so", "libquill_user.so", "qdeck"));
 }
 
+TEST_F(SetupProcessTest, AMenuFolderTheUserMayNotWriteIsUnableToCreateGroup) {
+  if (!quill::testing::CanRunUnprivileged() && getuid() == 0) GTEST_SKIP() << "setpriv is missing";
+  fs::create_directories(drives.Root() + "/xdg/data");
+  chmod((drives.Root() + "/xdg").c_str(), 0755);
+  chmod((drives.Root() + "/xdg/data").c_str(), 0555);
+  auto r = Run({}, {"--setup", "C:\\SET", "--target", "c:\\qlaret", "--only", "7", "--group", "Quillaret Tools"}, true);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_THAT(Boxes(), ElementsAre("error\tTORVIK.DOC not found", "information\t0 files out of 27 installed to c:\\qlaret",
+                                   "information\tUnable to create group."));
+  EXPECT_TRUE(fs::is_empty(drives.Root() + "/xdg/data"));
+  EXPECT_FALSE(fs::exists(drives.Root() + "/xdg/config"));
+}
+
 }  // namespace
 }  // namespace quill::setup::testing

@@ -236,12 +236,28 @@ TEST_F(SetupWindowTest, TheDirectoryDialogChoosesAnotherTarget) {
                                      "information\t1 files out of 27 installed to c:\\other\\suite"));
   EXPECT_THAT(TargetNames("OTHER/SUITE"), ElementsAre("TORVIK.DOC"));
   EXPECT_EQ(Find<QLineEdit>("TargetDriveEd")->text(), "c:\\other\\suite");
+  // Yes for a folder that cannot be made: said so, and the dialog stays open
+  // (here until the script ends and cancels it).
+  msg::ResetDialogHook();
+  msg::ScriptDialogAnswers({"=C:\\BLOCKED\\X,OK", "Yes"});
+  SetTarget("c:\\blocked\\suite");
+  form->CopyButton1Click();
+  EXPECT_THAT(Dialogs(), ElementsAre("confirmation\tC:\\BLOCKED\\X does not exist. Create it?",
+                                     "error\tCan't make C:\\BLOCKED\\X", "open\tSelect Directory"));
+  EXPECT_EQ(Find<QLineEdit>("TargetDriveEd")->text(), "c:\\blocked\\suite");
   // Cancel stops.
   msg::ResetDialogHook();
   msg::ScriptDialogAnswers({"Cancel"});
   SetTarget("c:\\blocked\\suite");
   form->CopyButton1Click();
   EXPECT_THAT(Dialogs(), ElementsAre("open\tSelect Directory"));
+}
+
+TEST_F(SetupWindowTest, ASetupFolderOnNoDriveIsAnIoError) {
+  Open("Q:\\SET");
+  form->CopyButton1Click();
+  EXPECT_THAT(Dialogs(), ElementsAre("error\tCannot open file q:\\set\\readme.txt", "error\tI/O error 3"));
+  EXPECT_FALSE(std::filesystem::exists(C("qlaret")));
 }
 
 TEST_F(SetupWindowTest, TheTargetMayNotBeTheSetupFolder) {

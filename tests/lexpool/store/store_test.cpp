@@ -335,6 +335,8 @@ TEST_F(StoreTest, ProcessWhoseStoreAddressIsTakenFailsToAttach) {
 
 TEST_F(StoreTest, FallbackRuntimeFolderWorksWithoutXdgRuntimeDir) {
   Env no_xdg{{"XDG_RUNTIME_DIR", std::nullopt}};
+  const std::string fallback = "/tmp/quillaret-" + std::to_string(geteuid());
+  const bool was_there = fs::exists(fallback);
   auto first = Start({"set", "5", "hold"}, no_xdg);
   ASSERT_EQ(first->ReadLine(), "ready");
   EXPECT_EQ(Run({"get"}, no_xdg), "value=5 text=fresh gen=1\n");
@@ -342,7 +344,8 @@ TEST_F(StoreTest, FallbackRuntimeFolderWorksWithoutXdgRuntimeDir) {
   EXPECT_TRUE(fs::exists(users)) << users;
   EXPECT_EQ(first->Finish(nullptr), 0);
   fs::remove(users);
-  fs::remove("/tmp/quillaret-" + std::to_string(geteuid()) + "/" + suite_ + ".store-create.lock");
+  fs::remove(fallback + "/" + suite_ + ".store-create.lock");
+  if (!was_there) rmdir(fallback.c_str());  // only while still empty: another program may use it now
 }
 
 TEST_F(StoreTest, RuntimeFolderOpenToOthersIsRefused) {

@@ -66,7 +66,7 @@ TEST(Permissions, UnreadableFolderAndReadOnlyFiles) {
   fs::create_directory(dir / "out");
   chmod((dir / "out").c_str(), 0777);
   WriteText(dir / "drives.ini", "[drives]\nC=" + (dir / "c") + "\n");
-  int rc = RunAsNobody("Permissions.Child",
+  int rc = RunAsNobody("PermissionsChild.UnreadableFolderAndReadOnlyFiles",
                        {{"QUILL_TEST_CHILD_ROOT", dir.path()}, {"QUILLARET_DRIVES", dir / "drives.ini"}}, dir);
   if (rc == -1) {
     EnvGuard g("QUILLARET_DRIVES", (dir / "drives.ini").c_str());
@@ -80,7 +80,7 @@ TEST(Permissions, UnreadableFolderAndReadOnlyFiles) {
 }
 
 // Run by the case above as the unprivileged user.
-TEST(Permissions, Child) {
+TEST(PermissionsChild, UnreadableFolderAndReadOnlyFiles) {
   const char* root = std::getenv("QUILL_TEST_CHILD_ROOT");
   if (!root) GTEST_SKIP() << "run by Permissions.UnreadableFolderAndReadOnlyFiles";
   ASSERT_NE(geteuid(), 0u);

@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 
-#include "testsupport/Env.h"
 #include "platform/runtime/RuntimeDir.h"
+#include "testsupport/Env.h"
 
 namespace fs = std::filesystem;
 
@@ -64,8 +65,11 @@ TEST(RuntimeDir, StrictUmaskStillGivesAUsablePrivateFolder) {
 
 TEST(RuntimeDir, FallsBackToTmpWhenUnset) {
   EnvGuard g("XDG_RUNTIME_DIR", nullptr);
+  const std::string fallback = "/tmp/quillaret-" + std::to_string(geteuid());
+  const bool was_there = fs::exists(fallback);
   std::string err;
-  EXPECT_EQ(quill::runtime::RuntimeFolder(&err), "/tmp/quillaret-" + std::to_string(geteuid())) << err;
+  EXPECT_EQ(quill::runtime::RuntimeFolder(&err), fallback) << err;
+  if (!was_there) rmdir(fallback.c_str());  // only while still empty: another program may use it now
 }
 
 }  // namespace
