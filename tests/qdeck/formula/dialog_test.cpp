@@ -21,6 +21,7 @@
 #include "qdeck/formula/FormulaHooks.h"
 #include "qdeck/formula/Parse_in.h"
 #include "qdeck/support/SharedUI.h"
+#include "tools/standin/StandinProcess.h"
 
 namespace quill::qdeck::test {
 namespace {
@@ -308,6 +309,40 @@ TEST_F(FormulaDialogTest, TheRequesterIsAnsweredNotTheLastSender) {
     Enter(dlg, "Rel(4)");
   }));
   EXPECT_EQ(Stored(), "Rel(4)");
+}
+
+TEST_F(FormulaDialogTest, AProgramsHeadingsAndItsAnswerWhileAnotherSendsCommands) {
+  quill::test::StandinProcess asker, other;
+  std::vector<std::string> headings;
+  bool ran = false;
+  QTimer poll;
+  poll.setInterval(5);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (ran || !ParseInputDlg || !ParseInputDlg->isVisible()) return;
+    ran = true;
+    TParseInputDlg& dlg = *ParseInputDlg;
+    for (int i = 0; i < dlg.HeadingsListBox->count(); ++i) headings.push_back(dlg.HeadingsListBox->item(i)->text().toStdString());
+    EXPECT_EQ(dlg.RowSpinEdit->maximum(), 40);
+    // The other program's commands arrive while the dialog is open.
+    const uint16_t other_wnd = other.WaitStarted();
+    EXPECT_TRUE(PumpUntil([&] { return other_wnd != 0 && LastSenderWnd == other_wnd; }));
+    dlg.AbsouteRadio->setChecked(true);
+    dlg.RowSpinEdit->setValue(40);
+    dlg.InsertBtnClick();
+    dlg.OKBtn->click();
+  });
+  poll.start();
+  ASSERT_TRUE(other.Start(quill::test::StandinSuiteDir() + "/tallyrex", dir_ + "/other.log", {"QUILL_STANDIN_REPEAT=300"}));
+  ASSERT_TRUE(asker.Start(quill::test::StandinSuiteDir() + "/linescan", dir_ + "/asker.log",
+                          {"QUILL_STANDIN_FORMULA=3,0,1,Freq;4,0,-1,Gone;5,4,-1,Always;6,4,1,-", "QUILL_STANDIN_ROWS=40"}));
+  ASSERT_TRUE(PumpUntil([&] { return ran && !ParseInputDlg; }));
+  EXPECT_EQ(headings, (std::vector<std::string>{"3 Freq", "5 Always"}));
+  auto answer = asker.WaitForEvent("formula");
+  ASSERT_TRUE(answer.has_value());
+  EXPECT_EQ(answer->Field("wparam"), "1");
+  EXPECT_EQ(answer->Field("formula"), "Abs(3;40)");
+  // The other program hears no answer.
+  for (const auto& l : other.Lines()) EXPECT_NE(l.event, "formula") << l.raw;
 }
 
 }  // namespace
