@@ -20,6 +20,7 @@ setup-main      tests/setup/setup_shot
 qdeck-progress  tests/qdeck/progress/progress_shot
 qdeck-about     tests/qdeck/about/about_shot
 qdeck-formula   tests/qdeck/formula/formula_shot
+qdeck-settings  tests/qdeck/allsettings/allsettings_shot
 '
 
 build="$root/build/release"

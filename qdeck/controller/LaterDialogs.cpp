@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "qdeck/allsettings/AllSettingsHooks.h"
 #include "qdeck/choosetexts/ChooseTextsDialog.h"
 #include "qdeck/formula/FormulaHooks.h"
 #include "qdeck/progress/Progrss.h"
@@ -32,8 +33,6 @@ int NotebookPage() { return g_notebook_page; }
 
 void ShowSettingsNotebook() { Heard("ShowSettingsNotebook", g_notebook_page); }
 
-void ShowCurrentSettingsDialog() { Heard("ShowCurrentSettingsDialog"); }
-
 void ShowWhereAmI() { Heard("ShowWhereAmI"); }
 
 }  // namespace quill::qdeck::dialogs
@@ -45,5 +44,6 @@ void CreateForms(QWidget* owner) {
   CreateProgressWnd(owner);
   CreateChooseTexts(owner);
   CreateFormulaForm(owner);
+  CreateAllSettingsForm(owner);
 }
 }  // namespace quill::qdeck::dialogs
