@@ -20,7 +20,11 @@ setup-main      tests/setup/setup_shot
 qdeck-progress  tests/qdeck/progress/progress_shot
 qdeck-about     tests/qdeck/about/about_shot
 qdeck-formula   tests/qdeck/formula/formula_shot
-qdeck-settings  tests/qdeck/allsettings/allsettings_shot
+qdeck-current-settings  tests/qdeck/allsettings/allsettings_shot
+qdeck-settings-text      tests/qdeck/settings/notebook_shot --page 2
+qdeck-settings-tags      tests/qdeck/settings/notebook_shot --page 4
+qdeck-settings-matching  tests/qdeck/settings/notebook_shot --page 6
+qdeck-settings-tallyrex  tests/qdeck/settings/notebook_shot --page 9
 '
 
 build="$root/build/release"

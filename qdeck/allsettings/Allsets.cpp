@@ -12,9 +12,10 @@
 #include "base/Markers.h"
 #include "lexpool.h"
 #include "platform/qt/ModalStack.h"
-#include "qdeck/allsettings/CodePageList.h"
+#include "qdeck/allsettings/CharacterSet.h"
 #include "qdeck/defaults/DefaultsFile.h"
 #include "qdeck/defaults/ValueForms.h"
+#include "qdeck/settings/Setting.h"
 #include "qdeck/sortorders/Languages.h"
 #include "qdeck/sortorders/LineReader.h"
 #include "qdeck/support/MessageDialog.h"
@@ -245,6 +246,8 @@ void TAllSettingsDlg::FormActivate() {
   Add(Str(80));
   // A language past the table has no name.
   Add(Label(93, text.Language < kLanguageCount ? LanguageNames[text.Language] : ""));
+  // The notebook's code-page list moves to the entry the name is made from.
+  if (TMultPageDlg* notebook = MultPageDlg()) notebook->SelectCurrentCodePage();
   Add(Label(81, CharacterSetText(text.CodePage)));
   Add("codepage : " + std::to_string(text.CodePage));
   Add(Label(82, LowYesNo(text.HyphenSeparatesWords)));

@@ -6,14 +6,13 @@
 #include "qdeck/choosetexts/ChooseTextsDialog.h"
 #include "qdeck/formula/FormulaHooks.h"
 #include "qdeck/progress/Progrss.h"
+#include "qdeck/support/Qmessage.h"
 #include "qdeck/suspend/Suspend.h"
 
 namespace quill::qdeck::dialogs {
 
 namespace {
 Probe g_probe;
-int g_notebook_page = 0;
-
 }  // namespace
 
 void Heard(const char* name, int arg) {
@@ -21,17 +20,6 @@ void Heard(const char* name, int arg) {
 }
 
 void SetProbe(Probe probe) { g_probe = std::move(probe); }
-
-QWidget* SettingsNotebookWindow() { return nullptr; }
-
-void PreselectNotebookPage(int page) {
-  g_notebook_page = page;
-  Heard("PreselectNotebookPage", page);
-}
-
-int NotebookPage() { return g_notebook_page; }
-
-void ShowSettingsNotebook() { Heard("ShowSettingsNotebook", g_notebook_page); }
 
 void ShowWhereAmI() { Heard("ShowWhereAmI"); }
 
@@ -42,6 +30,8 @@ void CreateForms(QWidget* owner) {
   Heard("CreateForms");
   CreateSuspendDlg(owner);
   CreateProgressWnd(owner);
+  CreateQMessageDialogue(owner);
+  CreateSettingsNotebook(owner);
   CreateChooseTexts(owner);
   CreateFormulaForm(owner);
   CreateAllSettingsForm(owner);

@@ -15,6 +15,7 @@
 #include "qdeck/allsettings/AllSettingsHooks.h"
 #include "qdeck/controller/LaterDialogs.h"
 #include "qdeck/defaults/DefaultsFile.h"
+#include "qdeck/settings/Setting.h"
 
 namespace quill::qdeck::test {
 namespace {
@@ -286,6 +287,16 @@ TEST_F(ViewTest, EdgesOfTheDirectoryListAndTheTextFormat) {
   for (const std::string& l : lines) EXPECT_NE(l.rfind("Text format", 0), 0u) << l;
   EXPECT_NE(std::find(lines.begin(), lines.end(), "character set: Western (Windows)"), lines.end());
   EXPECT_NE(std::find(lines.begin(), lines.end(), "codepage : 1252"), lines.end());
+}
+
+TEST_F(ViewTest, MovesTheNotebooksCodePageList) {
+  TMultPageDlg& notebook = CreateMultPageDlg(nullptr);
+  notebook.codepageLB->setCurrentRow(1);
+  GETTEXTSETTINGS()->CodePage = 850;
+  const std::vector<std::string> lines = Lines();
+  EXPECT_EQ(notebook.codepageLB->currentRow(), 8);
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "character set: International (DOS)"), lines.end());
+  FreeMultPageDlg();
 }
 
 TEST_F(ViewTest, HeadingsAreBoldAndOutdented) {
