@@ -27,8 +27,10 @@ void SetHeapText(char*& field, const char* value, TextRule rule) {
   std::memcpy(copy, value, len);
   switch (rule) {
     case TextRule::UpperCase:
-      for (std::size_t i = 0; i < len; ++i)
-        if (copy[i] >= 'a' && copy[i] <= 'z') copy[i] = static_cast<char>(copy[i] - 'a' + 'A');
+      for (std::size_t i = 0; i < len; ++i) {
+        auto c = static_cast<unsigned char>(copy[i]);
+        copy[i] = static_cast<char>(c - ((static_cast<unsigned char>(c - 'a') < 26) << 5));  // a..z only
+      }
       break;
     case TextRule::DropBackslash:
       if (copy[len - 1] == '\\') --len;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <signal.h>
@@ -370,6 +371,8 @@ TEST_F(MessagesTest, PostToAStoppedProgramAnswersFalseAtOnce) {
   }
   EXPECT_TRUE(refused);
   EXPECT_LT(slowest, 1000ms) << "a post to a stopped program must not wait";
+  std::printf("stopped program: %d posts went in, the slowest post took %.3f ms\n", posted,
+              std::chrono::duration<double, std::milli>(slowest).count());
   ASSERT_EQ(kill(p.pid, SIGCONT), 0);
   Flush(p);
   std::vector<std::string> want;
