@@ -35,8 +35,6 @@ void ShowCurrentSettingsDialog() { Heard("ShowCurrentSettingsDialog"); }
 
 void ShowFormulaDialog() { Heard("ShowFormulaDialog"); }
 
-void ShowWhereAmI() { Heard("ShowWhereAmI"); }
-
 }  // namespace quill::qdeck::dialogs
 
 namespace quill::qdeck::dialogs {
@@ -44,6 +42,7 @@ void CreateForms(QWidget* owner) {
   Heard("CreateForms");
   CreateSuspendDlg(owner);
   CreateProgressWnd(owner);
+  CreateWhereAmI(owner);
   CreateChooseTexts(owner);
 }
 }  // namespace quill::qdeck::dialogs
