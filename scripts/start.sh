@@ -4,7 +4,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILL_WERROR=ON >/dev/null
-cmake --build build/release -j "$(nproc)"
+# Only the Controller and what it needs (the library, the data files, the
+# help pages); the test command builds the rest.
+cmake --build build/release -j "$(nproc)" --target qdeck
 qdeck=build/release/suite/qdeck
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display: starting the Controller under Xvfb (xvfb-run); end it with Ctrl+C."

@@ -42,6 +42,8 @@
 
 #include <stdint.h>
 
+#include "lexpool.h"
+
 enum {
   LEXPOOL_READ_BUFFER_SIZE = 31745, /* indices 0..31744 */
   LEXPOOL_BIG_BUFFERFUL = 31743,

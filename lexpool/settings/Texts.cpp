@@ -1,4 +1,3 @@
-#include <atomic>
 #include <cstring>
 
 #include "lexpool/settings/Settings.h"
@@ -28,8 +27,10 @@ void SetHeapText(char*& field, const char* value, TextRule rule) {
   std::memcpy(copy, value, len);
   switch (rule) {
     case TextRule::UpperCase:
-      for (std::size_t i = 0; i < len; ++i)
-        if (copy[i] >= 'a' && copy[i] <= 'z') copy[i] = static_cast<char>(copy[i] - 'a' + 'A');
+      for (std::size_t i = 0; i < len; ++i) {
+        auto c = static_cast<unsigned char>(copy[i]);
+        copy[i] = static_cast<char>(c - ((static_cast<unsigned char>(c - 'a') < 26) << 5));  // a..z only
+      }
       break;
     case TextRule::DropBackslash:
       if (copy[len - 1] == '\\') --len;
@@ -48,17 +49,13 @@ void SetHeapText(char*& field, const char* value, TextRule rule) {
 }
 
 void SetFixedText(char* field, std::size_t capacity, const char* value) {
-  char copy[256];
-  std::size_t n = 0;
-  if (value != nullptr) {
-    if (capacity > sizeof copy - 1) capacity = sizeof copy - 1;
-    n = strnlen(value, capacity);
-    std::memcpy(copy, value, n);
-  }
-  // One pass over the field, the new text and then its NULs: the field is
-  // never blanked on the way.
-  for (std::size_t i = 0; i <= capacity; ++i)
-    std::atomic_ref<char>(field[i]).store(i < n ? copy[i] : '\0', std::memory_order_relaxed);
+  // The new text, cut and padded with NULs, is made aside and then written
+  // over the field in one pass: the field is never blanked on the way, and
+  // a program reading it meanwhile sees a mix for the shortest time.
+  char copy[256] = {};
+  if (capacity > sizeof copy - 1) capacity = sizeof copy - 1;
+  if (value != nullptr) std::memcpy(copy, value, strnlen(value, capacity));
+  std::memcpy(field, copy, capacity + 1);
 }
 
 }  // namespace quill::lexpool

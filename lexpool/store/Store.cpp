@@ -69,7 +69,8 @@ std::string g_shm_name;
 bool g_atexit_registered = false;
 char g_last_error[512] = "";
 
-thread_local int t_depth = 0;
+// The guards this thread holds (initial-exec: no look-up on every guard).
+__attribute__((tls_model("initial-exec"))) thread_local int t_depth = 0;
 
 const ArenaOps kStoreArenaOps = {&StoreAlloc, &StoreFree};
 

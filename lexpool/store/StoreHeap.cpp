@@ -25,7 +25,6 @@ constexpr std::size_t kPage = 4096;
 constexpr std::uint32_t kClockSlackMs = 20;
 
 int g_backing_fd = -1;
-std::uint64_t g_kill_at = 0;
 std::uint64_t g_steps = 0;
 
 constexpr std::size_t ClassSize(int c) {
@@ -216,8 +215,15 @@ void Create(HeapState& h, char* object, char* begin, char* end, char* backed_end
 void* Alloc(HeapState& h, std::size_t size) {
   int c = ClassOf(size + kHeaderSize);
   if (c < 0) return nullptr;
-  ReclaimRipe(h, 8);
+  // Two ripe blocks at most: more than the one a change frees per block it
+  // makes, so reclaiming keeps up, and little cold memory is touched.
+  ReclaimRipe(h, 2);
   Block* b = Pop(h, c);
+  if (!b) {
+    // Ripe blocks are reused before new memory is cut.
+    ReclaimRipe(h, 64);
+    b = Pop(h, c);
+  }
   if (!b) b = Cut(h, c);
   if (!b) {
     ReclaimRipe(h, 0);
@@ -350,10 +356,10 @@ void Walk(const HeapState& h, std::vector<BlockInfo>* blocks, std::vector<std::s
   if (!tail_seen) fault("the waiting queue's tail is not in the queue", tail);
 }
 
-void Step() {
-#ifdef QUILL_STORE_KILL_HOOK
-  if (g_kill_at != 0 && ++g_steps == g_kill_at) raise(SIGKILL);
-#endif
+std::uint64_t g_kill_at = 0;
+
+void CountStep() {
+  if (++g_steps == g_kill_at) raise(SIGKILL);
 }
 
 void LoadKillHook() {

@@ -81,7 +81,13 @@ void Walk(const HeapState& h, std::vector<BlockInfo>* blocks, std::vector<std::s
 // The deterministic kill hook: counts the steps of the allocator and of
 // the multi-step changes; with QUILLARET_STORE_KILL_AT=k in the environment
 // (builds with the hook only) the program kills itself with SIGKILL at step k.
-void Step();
+extern std::uint64_t g_kill_at;  // 0: no kill hook in use
+void CountStep();
+inline void Step() {
+#ifdef QUILL_STORE_KILL_HOOK
+  if (__builtin_expect(g_kill_at != 0, 0)) CountStep();
+#endif
+}
 void LoadKillHook();
 
 }  // namespace quill::lexpool::heap

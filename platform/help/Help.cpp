@@ -5,9 +5,12 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <cstdlib>
 #include <optional>
 
+#include "platform/dosfs/DosFs.h"
 #include "platform/shell/Shell.h"
 #include "platform/shell/ShellPath.h"
 
@@ -65,7 +68,76 @@ void Record(const char* help_file, uint16_t command, uintptr_t data) {
   close(fd);
 }
 
+bool IsRegularFile(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The Linux file of a page name, when it exists: in the current folder, or
+// for a help file without a folder, beside the running program too.
+std::optional<std::string> FindPage(const std::string& help_file, const std::string& page_name) {
+  std::optional<std::string> page = shell::ResolvePath(page_name);
+  if (page && IsRegularFile(*page)) return page;
+  if (help_file.find_first_of("\\/:") != std::string::npos) return std::nullopt;
+  const std::string program = dosfs::ProgramFileName();
+  const size_t cut = program.find_last_of('\\');
+  if (cut == std::string::npos) return std::nullopt;
+  page = shell::ResolvePath(program.substr(0, cut + 1) + page_name);
+  if (page && IsRegularFile(*page)) return page;
+  return std::nullopt;
+}
+
+std::string FolderOf(const std::string& path) {
+  const size_t cut = path.rfind('/');
+  return cut == std::string::npos ? std::string(".") : path.substr(0, cut);
+}
+
 }  // namespace
+
+std::vector<ContextPage> ReadContextTable(const std::string& contexts_file) {
+  std::vector<ContextPage> table;
+  std::ifstream in(contexts_file);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream words(line);
+    std::string number, target;
+    if (!(words >> number >> target)) continue;
+    if (number.empty() || number.size() > 9 || number.find_first_not_of("0123456789") != std::string::npos) continue;
+    ContextPage entry;
+    entry.context = static_cast<uint32_t>(std::stoul(number));
+    const size_t hash = target.find('#');
+    entry.page = target.substr(0, hash);
+    if (hash != std::string::npos) entry.section = target.substr(hash + 1);
+    // A page is a plain file name of the folder.
+    if (entry.page.empty() || entry.page.find('/') != std::string::npos || entry.page.find('\\') != std::string::npos ||
+        entry.page == "." || entry.page == "..")
+      continue;
+    table.push_back(entry);
+  }
+  return table;
+}
+
+std::optional<ContextPage> PageForContext(const std::vector<ContextPage>& table, uint32_t context) {
+  const ContextPage* nearest = nullptr;
+  uint32_t best = 0;
+  for (const ContextPage& entry : table) {
+    if (entry.context == context) return entry;
+    const uint32_t distance = entry.context > context ? entry.context - context : context - entry.context;
+    if (!nearest || distance < best || (distance == best && entry.context < nearest->context)) {
+      nearest = &entry;
+      best = distance;
+    }
+  }
+  if (!nearest) return std::nullopt;
+  ContextPage contents;
+  contents.context = context;
+  contents.page = "contents.html";
+  const size_t dot = nearest->page.rfind('.');
+  contents.section = nearest->page.substr(0, dot);
+  return contents;
+}
 
 std::string PageName(const std::string& help_file, uint16_t command, uintptr_t data) {
   std::string page;
@@ -115,10 +187,23 @@ bool WinHelp(uint16_t window, const char* help_file, uint16_t command, uintptr_t
       return false;
   }
   if (file.empty()) return false;
-  std::optional<std::string> page = shell::ResolvePath(PageName(file, command, data));
-  struct stat st;
-  if (!page || stat(page->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;  // no such topic
-  return shell::Succeeded(shell::OpenWithDesktop(*page).code);
+  std::string section;
+  std::optional<std::string> page;
+  if (command == HELP_CONTEXT) {
+    // The folder's table of contexts, when it has one, names the page.
+    if (std::optional<std::string> contents = FindPage(file, PageName(file, HELP_CONTENTS, 0))) {
+      const std::string folder = FolderOf(*contents);
+      if (std::optional<ContextPage> entry =
+              PageForContext(ReadContextTable(folder + "/contexts.txt"), static_cast<uint32_t>(data))) {
+        page = folder + "/" + entry->page;
+        section = entry->section;
+        if (!IsRegularFile(*page)) return true;  // no such topic
+      }
+    }
+  }
+  if (!page) page = FindPage(file, PageName(file, command, data));
+  if (!page) return true;  // no such topic
+  return shell::Succeeded(shell::OpenWithDesktop(*page, section).code);
 }
 
 }  // namespace quill::help

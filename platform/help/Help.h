@@ -7,6 +7,14 @@
 // HELP_CONTENTS, index.html for HELP_PARTIALKEY and helponhelp.html for
 // HELP_HELPONHELP; they are opened with xdg-open. A request whose page does
 // not exist succeeds and opens nothing, as WinHelp does with a missing topic.
+// A help file named without a folder whose pages are not in the current
+// folder is looked for beside the running program.
+//
+// A folder with a table of contexts, contexts.txt, maps each context to its
+// page: lines "<context> <page>[#section]" ('#' at the start of a line is a
+// comment). A context that the table does not list opens contents.html at
+// the section named after the page of the listed context nearest to it
+// (the lower one of two as near).
 //
 // Record: when the environment variable QUILLARET_HELP_LOG names a file, each
 // request is appended to it as one line (one write to a file opened for
@@ -18,7 +26,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace quill::help {
 
@@ -56,5 +66,19 @@ bool WinHelp(uint16_t window, const char* help_file, uint16_t command, uintptr_t
 // qdeck-help/480.html), before it is resolved; empty for requests that open
 // no page.
 std::string PageName(const std::string& help_file, uint16_t command, uintptr_t data);
+
+// The table of contexts of a help folder, read from `contexts_file` (a Linux
+// path); empty when it cannot be read. Lines that are not a number and a
+// page are skipped.
+struct ContextPage {
+  uint32_t context = 0;
+  std::string page;     // "settings.html"
+  std::string section;  // "text", or empty
+};
+std::vector<ContextPage> ReadContextTable(const std::string& contexts_file);
+
+// The page and section that `context` opens by the table (see above);
+// nullopt for an empty table.
+std::optional<ContextPage> PageForContext(const std::vector<ContextPage>& table, uint32_t context);
 
 }  // namespace quill::help

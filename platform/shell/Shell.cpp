@@ -388,11 +388,32 @@ void SetHandOffFailureHandler(std::function<void(const HandOffFailure&)> handler
   HandOffHandler() = std::move(handler);
 }
 
-Outcome OpenWithDesktop(const std::string& linux_path) {
+Outcome OpenWithDesktop(const std::string& linux_path, const std::string& section) {
   struct stat st;
   if (stat(linux_path.c_str(), &st) != 0) return Outcome{CodeForErrno(errno, linux_path)};
   if (!MayAccess(linux_path, S_ISDIR(st.st_mode) ? (R_OK | X_OK) : R_OK)) return Outcome{kErrorAccessDenied};
-  return StartDesktop(linux_path, {});
+  if (section.empty()) return StartDesktop(linux_path, {});
+  // Every byte but the unreserved ones and '/' is escaped, so the address
+  // names this file whatever its name holds.
+  std::string address = "file://";
+  static const char hex[] = "0123456789ABCDEF";
+  auto append = [&address](std::string_view text, bool slash) {
+    for (unsigned char c : text) {
+      const bool plain = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-' ||
+                         c == '.' || c == '_' || c == '~' || (slash && c == '/');
+      if (plain) {
+        address += static_cast<char>(c);
+      } else {
+        address += '%';
+        address += hex[c >> 4];
+        address += hex[c & 15];
+      }
+    }
+  };
+  append(linux_path, true);
+  address += '#';
+  append(section, false);
+  return StartDesktop(address, {});
 }
 
 }  // namespace quill::shell

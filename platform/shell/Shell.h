@@ -90,8 +90,9 @@ uint16_t ShellExecute(uint16_t owner, const char* operation, const char* file, c
 Outcome OpenWebAddress(std::string_view browser, std::string_view address, const Options& options);
 Outcome OpenWebAddress(std::string_view browser, std::string_view address);
 
-// Hands an existing Linux file or folder to xdg-open.
-Outcome OpenWithDesktop(const std::string& linux_path);
+// Hands an existing Linux file or folder to xdg-open; with a section, as a
+// file:// address ending in "#section" (a page opened at that place).
+Outcome OpenWithDesktop(const std::string& linux_path, const std::string& section = {});
 
 // xdg-open runs quietly: its output reaches our error stream only when it
 // fails. A hand-off that fails after it started (no opener for the kind, no

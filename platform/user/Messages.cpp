@@ -1,7 +1,9 @@
 #include "platform/user/Messages.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
+#include <signal.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/random.h>
@@ -12,11 +14,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -38,9 +44,13 @@ struct Received {
   pid_t pid = 0;
 };
 
-// How long a sender waits for room in a full queue before the post fails.
+// How long a SendMessage (or a reply) waits for room in a full socket
+// before it gives up.
 constexpr auto kFullQueueWait = std::chrono::milliseconds(2000);
-constexpr size_t kMaxDeferred = 4096;
+// A queue at its bound is marked on the windows' socket files: mode 0400
+// (no new sender can connect) in place of 0600, until there is room again.
+constexpr mode_t kSocketMode = 0600;
+constexpr mode_t kFullSocketMode = 0400;
 constexpr size_t kMaxCachedSockets = 64;
 constexpr uint16_t kReplyWindowGone = 1;  // wparam of a reply: the window had gone
 
@@ -50,12 +60,29 @@ uint32_t RandomSerial() {
   return v == 0 ? 1 : v;
 }
 
+// The program's own queue of messages for its windows. A small thread of
+// this layer (never running user code) drains the windows' sockets into it
+// as soon as datagrams arrive, in the order read, so senders never find a
+// socket full while this program lives; the program's message thread takes
+// the messages out. When kMaxQueuedMessages wait, the thread stops reading
+// until there is room, and posts to this program answer False.
+struct Inbox {
+  std::mutex mu;
+  std::condition_variable room;
+  std::deque<Received> queue;
+  std::map<Hwnd, int> sockets;  // the windows whose sockets the thread reads
+  std::map<Hwnd, std::string> paths;  // and the sockets' files
+  int epoll = -1;               // those sockets
+  int pending = -1;             // eventfd: readable while the queue holds messages
+  int arrived = -1;             // eventfd: messages came since it was last read
+  bool started = false;
+};
+
 struct State {
-  int epoll = -1;
-  int pending = -1;  // eventfd, readable while `deferred` holds messages
+  int epoll = -1;  // what EventFd gives: holds the inbox's `pending`
+  Inbox* inbox = new Inbox;  // never freed: the thread may outlive everything
   std::map<Hwnd, Window> windows;
   std::vector<Hwnd> order;  // registration order: the first is the default sender
-  std::deque<Received> deferred;
   int reply_fd = -1;
   pid_t reply_pid = 0;
   std::string reply_path;
@@ -70,11 +97,13 @@ bool forked = false;
 
 // A forked child has copies of the parent's descriptors: the epoll instance
 // itself is shared, so the child starts afresh, and the parent's windows
-// stay the parent's (their files are not touched).
+// stay the parent's (their files are not touched). The inbox's thread is
+// not in the child; its copy of the inbox (whose lock may be held) is left.
 void ForgetInherited() {
   State& old = *state;
   if (old.epoll >= 0) close(old.epoll);
-  if (old.pending >= 0) close(old.pending);
+  for (int fd : {old.inbox->epoll, old.inbox->pending, old.inbox->arrived})
+    if (fd >= 0) close(fd);
   for (auto& [h, w] : old.windows) close(w.fd);
   if (old.reply_fd >= 0) close(old.reply_fd);
   for (auto& [p, f] : old.connected) close(f);
@@ -105,18 +134,22 @@ bool FillAddress(const std::string& path, sockaddr_un* addr) {
 bool EnsureEpoll() {
   State& s = S();
   if (s.epoll >= 0) return true;
+  Inbox& in = *s.inbox;
   s.epoll = epoll_create1(EPOLL_CLOEXEC);
-  if (s.epoll < 0) return false;
-  s.pending = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-  if (s.pending < 0) {
-    close(s.epoll);
-    s.epoll = -1;
+  in.epoll = epoll_create1(EPOLL_CLOEXEC);
+  in.pending = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  in.arrived = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  if (s.epoll < 0 || in.epoll < 0 || in.pending < 0 || in.arrived < 0) {
+    for (int* fd : {&s.epoll, &in.epoll, &in.pending, &in.arrived}) {
+      if (*fd >= 0) close(*fd);
+      *fd = -1;
+    }
     return false;
   }
   epoll_event ev{};
   ev.events = EPOLLIN;
   ev.data.u64 = 0;
-  epoll_ctl(s.epoll, EPOLL_CTL_ADD, s.pending, &ev);
+  epoll_ctl(s.epoll, EPOLL_CTL_ADD, in.pending, &ev);
   static bool cleanup_registered = false;
   if (!cleanup_registered) {
     cleanup_registered = true;
@@ -130,23 +163,14 @@ bool EnsureEpoll() {
   return true;
 }
 
-void SetPending(bool on) {
-  State& s = S();
-  if (s.pending < 0) return;
-  if (on) {
-    uint64_t one = 1;
-    (void)!write(s.pending, &one, sizeof one);
-  } else {
-    uint64_t v;
-    (void)!read(s.pending, &v, sizeof v);
-  }
+void Signal(int fd) {
+  uint64_t one = 1;
+  (void)!write(fd, &one, sizeof one);
 }
 
-void Defer(const Received& r) {
-  State& s = S();
-  if (s.deferred.size() >= kMaxDeferred) return;
-  s.deferred.push_back(r);
-  if (s.deferred.size() == 1) SetPending(true);
+void Drain(int fd) {
+  uint64_t v;
+  (void)!read(fd, &v, sizeof v);
 }
 
 uid_t OwnUid() {
@@ -231,16 +255,67 @@ int ReadBatch(Hwnd h, int fd, std::vector<Received>* out) {
   return n;
 }
 
-// A well-formed message for window `h` from its socket; false when none waits.
-bool ReadWindow(Hwnd h, int fd, Received* out) {
+// The inbox's thread: waits for datagrams on the windows' sockets and moves
+// them into the queue, oldest first. It runs no user code and touches no
+// other state of this layer.
+void DrainSockets(Inbox* in) {
+  std::vector<Received> got;
+  epoll_event evs[16];
   for (;;) {
-    bool valid = false;
-    if (!ReadDatagram(fd, out, &valid)) return false;
-    if (!valid || out->packet.hwnd != h) continue;
-    auto kind = static_cast<PacketKind>(out->packet.kind);
-    if (kind == PacketKind::kReply) continue;
-    return true;
+    int n = epoll_wait(in->epoll, evs, 16, -1);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    for (int i = 0; i < n; ++i) {
+      auto h = static_cast<Hwnd>(evs[i].data.u64 >> 32);
+      int fd = static_cast<int>(evs[i].data.u64 & 0xffffffffu);
+      std::unique_lock<std::mutex> lock(in->mu);
+      for (;;) {
+        if (in->queue.size() >= kMaxQueuedMessages) {
+          for (auto& [w, path] : in->paths) chmod(path.c_str(), kFullSocketMode);
+          in->room.wait(lock, [in] { return in->queue.size() < kMaxQueuedMessages; });
+          for (auto& [w, path] : in->paths) chmod(path.c_str(), kSocketMode);
+        }
+        // The window may have gone (and its descriptor with it) meanwhile.
+        auto it = in->sockets.find(h);
+        if (it == in->sockets.end() || it->second != fd) break;
+        got.clear();
+        int read = ReadBatch(h, fd, &got);
+        if (!got.empty()) {
+          if (in->queue.empty()) Signal(in->pending);
+          in->queue.insert(in->queue.end(), got.begin(), got.end());
+          Signal(in->arrived);
+        }
+        if (read < static_cast<int>(kBatch)) break;
+      }
+    }
   }
+}
+
+void StartInbox() {
+  Inbox* in = S().inbox;
+  if (in->started) return;
+  in->started = true;
+  // Its signals go to the program's message thread, never to it.
+  sigset_t all, old;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &old);
+  std::thread(DrainSockets, in).detach();
+  pthread_sigmask(SIG_SETMASK, &old, nullptr);
+}
+
+// Takes the oldest message out of the queue; false when none waits.
+bool PopQueued(Received* out) {
+  Inbox& in = *S().inbox;
+  std::lock_guard<std::mutex> lock(in.mu);
+  if (in.queue.empty()) return false;
+  bool was_full = in.queue.size() >= kMaxQueuedMessages;
+  *out = in.queue.front();
+  in.queue.pop_front();
+  if (in.queue.empty()) Drain(in.pending);
+  if (was_full) in.room.notify_one();
+  return true;
 }
 
 void DropConnected(const std::string& path) {
@@ -274,11 +349,38 @@ int Connected(const std::string& path) {
 void ServeSent(int extra_fd, short extra_events, Clock::time_point deadline, bool* extra_ready,
                bool watch_windows = true);
 
-// Delivers `p` to the socket at `path`; waits (serving sent messages) while
-// the receiver's queue is full.
-bool Deliver(const std::string& path, const Packet& p) {
+// True when the process is stopped (SIGSTOP, or stopped by a tracer).
+bool Stopped(pid_t pid) {
+  if (pid <= 0) return false;
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
+  int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char buf[512];
+  ssize_t n = read(fd, buf, sizeof buf - 1);
+  close(fd);
+  if (n <= 0) return false;
+  buf[n] = 0;
+  const char* end = std::strrchr(buf, ')');  // the name may hold anything but ends the field
+  return end && end[1] == ' ' && (end[2] == 'T' || end[2] == 't');
+}
+
+// True when the receiver's queue is at its bound (its socket file says so).
+bool MarkedFull(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && (st.st_mode & 0777) == kFullSocketMode;
+}
+
+// Delivers `p` to the socket at `path`, of window `to` (0 for a reply). A
+// full socket: a post to a program that cannot take it (stopped, or its
+// queue at the bound) answers false at once; otherwise the receiver's thread
+// is about to make room, and the sender waits for it (serving sent
+// messages), at most kFullQueueWait.
+bool Deliver(const std::string& path, const Packet& p, Hwnd to = 0) {
   if (path.empty()) return false;
   bool retried = false;
+  auto kind = static_cast<PacketKind>(p.kind);
+  bool post = kind == PacketKind::kPost || kind == PacketKind::kRequest;
   auto deadline = Clock::now() + kFullQueueWait;
   for (;;) {
     int fd = Connected(path);
@@ -287,6 +389,7 @@ bool Deliver(const std::string& path, const Packet& p) {
     if (n == static_cast<ssize_t>(sizeof p)) return true;
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno == EAGAIN) {
+      if (post && (MarkedFull(path) || Stopped(HandleOwner(to)))) return false;
       if (Clock::now() >= deadline) return false;
       bool ready = false;
       ServeSent(fd, POLLOUT, deadline, &ready);
@@ -373,52 +476,42 @@ void Handle(const Received& r) {
   if (sent) SendReply(r, result, false);
 }
 
-// The next message for one of our windows, oldest first. `drained` holds
-// the windows whose sockets were found empty since the caller began.
-bool NextIncoming(Received* out, std::set<Hwnd>* drained) {
-  State& s = S();
-  if (!s.deferred.empty()) {
-    *out = s.deferred.front();
-    s.deferred.pop_front();
-    if (s.deferred.empty()) SetPending(false);
-    return true;
-  }
-  std::vector<std::pair<Hwnd, int>> fds;
-  for (auto& [h, w] : s.windows)
-    if (!drained->count(h)) fds.emplace_back(h, w.fd);
-  std::vector<Received> got;
-  for (auto& [h, fd] : fds) {
-    while (!drained->count(h) && S().windows.count(h)) {
-      got.clear();
-      int n = ReadBatch(h, fd, &got);
-      if (n < static_cast<int>(kBatch)) drained->insert(h);
-      if (got.empty()) continue;
-      // The rest go first in the queue, so a nested Dispatch keeps the order.
-      for (size_t i = 1; i < got.size(); ++i) Defer(got[i]);
-      *out = got[0];
-      return true;
-    }
-  }
-  return false;
-}
-
-// Takes the messages waiting on our windows' sockets: sent ones and queries
-// are handled now, posted ones and requests are kept for Dispatch.
+// Handles the messages in the queue that cannot wait: sent ones (for a
+// window with a handler) and queries; posted ones and requests stay, in
+// their order, for Dispatch.
 void TakeWaiting() {
-  std::vector<std::pair<Hwnd, int>> fds;
-  for (auto& [h, w] : S().windows) fds.emplace_back(h, w.fd);
-  for (auto& [h, fd] : fds) {
-    Received r;
-    while (S().windows.count(h) && ReadWindow(h, fd, &r)) {
-      auto kind = static_cast<PacketKind>(r.packet.kind);
-      auto it = S().windows.find(h);
-      bool has_handler = it != S().windows.end() && it->second.handler && *it->second.handler;
-      if (kind == PacketKind::kQuery || (kind == PacketKind::kSend && has_handler))
-        Handle(r);
-      else
-        Defer(r);
+  Inbox& in = *S().inbox;
+  Drain(in.arrived);
+  std::vector<Received> now;
+  {
+    std::lock_guard<std::mutex> lock(in.mu);
+    // What waits on the sockets still is taken now, in its order (the
+    // thread reads under the same lock).
+    std::vector<Received> got;
+    for (auto& [h, fd] : in.sockets) {
+      for (int n = static_cast<int>(kBatch); n == static_cast<int>(kBatch) && in.queue.size() < kMaxQueuedMessages;) {
+        got.clear();
+        n = ReadBatch(h, fd, &got);
+        if (!got.empty() && in.queue.empty()) Signal(in.pending);
+        in.queue.insert(in.queue.end(), got.begin(), got.end());
+      }
     }
+    bool was_full = in.queue.size() >= kMaxQueuedMessages;
+    for (auto it = in.queue.begin(); it != in.queue.end();) {
+      auto kind = static_cast<PacketKind>(it->packet.kind);
+      auto w = S().windows.find(it->packet.hwnd);
+      bool has_handler = w != S().windows.end() && w->second.handler && *w->second.handler;
+      if (kind == PacketKind::kQuery || (kind == PacketKind::kSend && has_handler)) {
+        now.push_back(*it);
+        it = in.queue.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    if (in.queue.empty()) Drain(in.pending);
+    if (was_full && in.queue.size() < kMaxQueuedMessages) in.room.notify_one();
   }
+  for (const Received& r : now) Handle(r);
 }
 
 // Waits until `extra_fd` has `extra_events` or the deadline passes,
@@ -427,8 +520,7 @@ void ServeSent(int extra_fd, short extra_events, Clock::time_point deadline, boo
   *extra_ready = false;
   std::vector<pollfd> pfds;
   pfds.push_back({extra_fd, extra_events, 0});
-  if (watch_windows)
-    for (auto& [h, w] : S().windows) pfds.push_back({w.fd, POLLIN, 0});
+  if (watch_windows && S().inbox->arrived >= 0) pfds.push_back({S().inbox->arrived, POLLIN, 0});
   auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
   if (left < 0) left = 0;
   int n = poll(pfds.data(), pfds.size(), static_cast<int>(left) + 1);
@@ -532,7 +624,7 @@ SendResult Exchange(Hwnd hwnd, Packet p, std::chrono::milliseconds timeout) {
     std::vector<pollfd> pfds;
     pfds.push_back({s.reply_fd, POLLIN, 0});
     pfds.push_back({pidfd.fd, POLLIN, 0});
-    for (auto& [h, w] : s.windows) pfds.push_back({w.fd, POLLIN, 0});
+    if (s.inbox->arrived >= 0) pfds.push_back({s.inbox->arrived, POLLIN, 0});
     // A window that its living owner closed drops the messages queued for
     // it unanswered, so its socket is looked at every 50 ms too.
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count() + 1;
@@ -546,9 +638,13 @@ SendResult Exchange(Hwnd hwnd, Packet p, std::chrono::milliseconds timeout) {
       }
       continue;
     }
-    if (pfds[0].revents) TakeReplies(owner);
     bool incoming = false;
     for (size_t i = 2; i < pfds.size(); ++i) incoming |= pfds[i].revents != 0;
+    if (pfds[0].revents) {
+      TakeReplies(owner);
+      // What came before the answer is served before this call returns.
+      if (s.stash.count(p.serial)) incoming = true;
+    }
     if (incoming) TakeWaiting();
     if (pfds[1].revents) {
       TakeReplies(owner);  // an answer may have come just before the end
@@ -570,7 +666,7 @@ bool Request(Hwnd hwnd, WindowOp op, const int16_t* rect, bool repaint = true) {
   if (hwnd == 0) return false;
   Packet p = MakePacket(PacketKind::kRequest, hwnd, static_cast<uint16_t>(op), repaint ? 1 : 0, 0, DefaultSender());
   if (rect) std::memcpy(p.rect, rect, sizeof p.rect);
-  return Deliver(EndpointPath(hwnd, nullptr), p);
+  return Deliver(EndpointPath(hwnd, nullptr), p, hwnd);
 }
 
 }  // namespace
@@ -583,15 +679,27 @@ Hwnd RegisterWindow(Handler handler, std::string* error) {
   int fd = -1;
   Hwnd h = AllocateHandle(&fd, [](Hwnd x) { return S().windows.count(x) != 0; }, error);
   if (h == 0) return 0;
+  Inbox& in = *S().inbox;
+  {
+    std::lock_guard<std::mutex> lock(in.mu);
+    in.sockets[h] = fd;
+    in.paths[h] = EndpointPath(h, nullptr);
+  }
   epoll_event ev{};
   ev.events = EPOLLIN;
-  ev.data.u64 = h;
-  if (epoll_ctl(S().epoll, EPOLL_CTL_ADD, fd, &ev) != 0) {
+  ev.data.u64 = static_cast<uint64_t>(h) << 32 | static_cast<uint32_t>(fd);
+  if (epoll_ctl(in.epoll, EPOLL_CTL_ADD, fd, &ev) != 0) {
     if (error) *error = std::string("cannot watch the window socket: ") + std::strerror(errno);
+    {
+      std::lock_guard<std::mutex> lock(in.mu);
+      in.sockets.erase(h);
+      in.paths.erase(h);
+    }
     close(fd);
     ReleaseHandle(h);
     return 0;
   }
+  StartInbox();
   Window w;
   w.fd = fd;
   w.handler = std::make_shared<Handler>(std::move(handler));
@@ -606,8 +714,14 @@ bool UnregisterWindow(Hwnd hwnd) {
   auto it = s.windows.find(hwnd);
   if (it == s.windows.end()) return false;
   ReleaseHandle(hwnd);
-  epoll_ctl(s.epoll, EPOLL_CTL_DEL, it->second.fd, nullptr);
-  close(it->second.fd);
+  {
+    // Not while the inbox's thread reads it.
+    std::lock_guard<std::mutex> lock(s.inbox->mu);
+    s.inbox->sockets.erase(hwnd);
+    s.inbox->paths.erase(hwnd);
+    epoll_ctl(s.inbox->epoll, EPOLL_CTL_DEL, it->second.fd, nullptr);
+    close(it->second.fd);
+  }
   s.windows.erase(it);
   std::erase(s.order, hwnd);
   DropConnected(EndpointPath(hwnd, nullptr));
@@ -626,7 +740,7 @@ bool IsWindow(Hwnd hwnd) { return IsOwnWindow(hwnd) || EndpointIsLive(hwnd); }
 bool PostMessage(Hwnd hwnd, uint16_t msg, uint16_t wParam, uint32_t lParam, Hwnd from) {
   if (hwnd == 0) return false;
   Packet p = MakePacket(PacketKind::kPost, hwnd, msg, wParam, lParam, from ? from : DefaultSender());
-  return Deliver(EndpointPath(hwnd, nullptr), p);
+  return Deliver(EndpointPath(hwnd, nullptr), p, hwnd);
 }
 
 SendResult SendMessage(Hwnd hwnd, uint16_t msg, uint16_t wParam, uint32_t lParam,
@@ -665,10 +779,9 @@ int EventFd() { return EnsureEpoll() ? S().epoll : -1; }
 int Dispatch() {
   int handled = 0;
   // Bounded, so that a flood cannot keep the caller's event loop from running.
-  std::set<Hwnd> drained;
   for (int i = 0; i < 256; ++i) {
     Received r;
-    if (!NextIncoming(&r, &drained)) break;
+    if (!PopQueued(&r)) break;
     Handle(r);
     ++handled;
   }
@@ -677,8 +790,7 @@ int Dispatch() {
 
 bool Receive(Incoming* in) {
   Received r;
-  std::set<Hwnd> drained;
-  while (NextIncoming(&r, &drained)) {
+  while (PopQueued(&r)) {
     if (HandleOwnerSide(r)) continue;
     in->message = ToMessage(r);
     in->serial = r.packet.serial;

@@ -1,14 +1,18 @@
 // Windows and messages between the suite's programs.
 //
-// A program registers windows; each gets a suite-wide 16-bit handle. Messages
-// for the program's windows arrive on one file descriptor (EventFd), which
-// the program polls (or hands to its event loop) and then calls Dispatch.
-// All calls belong to one thread, the program's message thread.
+// A program registers windows; each gets a suite-wide 16-bit handle. A small
+// thread of this layer (it never runs the program's code) takes every
+// message for the program's windows off their sockets as soon as it comes,
+// into the program's own ordered queue; the queue is readable on one file
+// descriptor (EventFd), which the program polls (or hands to its event loop)
+// and then calls Dispatch. All other calls belong to one thread, the
+// program's message thread.
 #pragma once
 
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -30,6 +34,11 @@ constexpr uint32_t ToolCommandLParam(Hwnd sender_wnd, uint8_t tool_id) {
 }
 constexpr Hwnd LParamSenderWnd(uint32_t lparam) { return static_cast<Hwnd>(lparam & 0xFFFF); }
 constexpr uint8_t LParamToolId(uint32_t lparam) { return static_cast<uint8_t>((lparam >> 16) & 0xFF); }
+
+// Messages the queue of one program holds at most. A post to a program whose
+// queue holds this many (or that is stopped, so that its sockets fill)
+// answers False at once.
+inline constexpr std::size_t kMaxQueuedMessages = 32768;
 
 struct Message {
   Hwnd hwnd = 0;      // the window it is for
@@ -64,8 +73,9 @@ bool IsOwnWindow(Hwnd hwnd);
 // True when the window's owner lives and still has the window.
 bool IsWindow(Hwnd hwnd);
 
-// Queues the message for the window and returns; false when the window is
-// gone (or its queue stays full). Messages from one program to one window
+// Queues the message for the window and returns at once; false when the
+// window is gone or its program cannot take it (stopped, or its queue at
+// kMaxQueuedMessages). Messages from one program to one window
 // arrive in the order posted. `from` 0 names the default sender.
 bool PostMessage(Hwnd hwnd, uint16_t msg, uint16_t wParam, uint32_t lParam, Hwnd from = 0);
 

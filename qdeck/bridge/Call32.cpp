@@ -200,6 +200,7 @@ void FreeDeclared32Libraries() {
 }
 
 void InitCall32() {
+  FreeDeclared32Libraries();  // a second start-up (tests) starts from nothing
   g_call_proc = nullptr;
   g_free_library = nullptr;
   g_load_library = nullptr;
@@ -208,9 +209,6 @@ void InitCall32() {
   g_get_capture = 0;
   ThunksReady = false;
   DeclareFailed = false;
-  g_table.clear();
-  Call32Count = 0;
-  Call32Capacity = 0;
   if (!g_exit_installed) {
     g_exit_installed = true;
     std::atexit(FreeDeclared32Libraries);

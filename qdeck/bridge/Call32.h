@@ -43,7 +43,8 @@ int32_t Declare32BitFunction(const char* name, const char* module, const char* p
 // arguments. A negative id (a failed declaration) asks "Error calling 32 bit
 // function, continue?" (caption "Call32", Yes/No): No ends the program with
 // exit code 1; Yes removes (-id) words (the id and its arguments) and
-// answers 0.
+// answers 0. An id that no declaration gave asks the same; its arguments
+// being unknown, Yes removes only the id.
 using Call32Stack = std::vector<uintptr_t>;
 uintptr_t Call32BitFunction(Call32Stack& stack);
 // The same for a list of arguments.

@@ -256,6 +256,8 @@ void TForm1::BuildMenus() {
   MIHelp->addSeparator();
   MIAbout = item(MIHelp, "MIAbout", "About && Memory", "memory availability and version details", [] { AboutClick(); });
   MIAbout->setShortcut(QKeySequence(Qt::Key_F9));
+  // The drop-down menus are windows of their own: they take the menu bar's font.
+  for (QMenu* drop_down : findChildren<QMenu*>()) drop_down->setFont(font());
 }
 
 void TForm1::Help(uint16_t command, uintptr_t data, const char* file) {

@@ -4,14 +4,13 @@
 
 #include "qdeck/choosetexts/ChooseTextsDialog.h"
 #include "qdeck/progress/Progrss.h"
+#include "qdeck/support/Qmessage.h"
 #include "qdeck/suspend/Suspend.h"
 
 namespace quill::qdeck::dialogs {
 
 namespace {
 Probe g_probe;
-int g_notebook_page = 0;
-
 }  // namespace
 
 void Heard(const char* name, int arg) {
@@ -19,17 +18,6 @@ void Heard(const char* name, int arg) {
 }
 
 void SetProbe(Probe probe) { g_probe = std::move(probe); }
-
-QWidget* SettingsNotebookWindow() { return nullptr; }
-
-void PreselectNotebookPage(int page) {
-  g_notebook_page = page;
-  Heard("PreselectNotebookPage", page);
-}
-
-int NotebookPage() { return g_notebook_page; }
-
-void ShowSettingsNotebook() { Heard("ShowSettingsNotebook", g_notebook_page); }
 
 void ShowCurrentSettingsDialog() { Heard("ShowCurrentSettingsDialog"); }
 
@@ -43,6 +31,8 @@ void CreateForms(QWidget* owner) {
   CreateSuspendDlg(owner);
   CreateProgressWnd(owner);
   CreateWhereAmI(owner);
+  CreateQMessageDialogue(owner);
+  CreateSettingsNotebook(owner);
   CreateChooseTexts(owner);
 }
 }  // namespace quill::qdeck::dialogs

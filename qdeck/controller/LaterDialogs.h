@@ -56,7 +56,9 @@ void CreateWhereAmI(QWidget* owner);
 
 namespace quill::qdeck::dialogs {
 // Creates the Controller's forms of those units, in their order: the
-// Suspend and Progress windows, the "Where am I?" window, the settings
-// notebook and the Choose Texts dialog.
+// Suspend and Progress windows, the "Where am I?" window, the message box
+// with a list, the settings notebook and the Choose Texts dialog.
 void CreateForms(QWidget* owner);
+// The settings notebook's part of it.
+void CreateSettingsNotebook(QWidget* owner);
 }  // namespace quill::qdeck::dialogs

@@ -6,6 +6,7 @@
 
 #include "qdeck/controller/ControllerGlobals.h"
 #include "qdeck/defaults/DefaultsStrings.h"
+#include "qdeck/settings/NotebookStrings.h"
 #include "qdeck/support/ControllerStrings.h"
 
 namespace quill::qdeck {
@@ -28,6 +29,7 @@ resources::ModuleHandle UseProgramStrings() {
     }
     for (const resources::StringEntry& e : DefaultsStringEntries()) texts.emplace(e.id, e.text);
     for (const resources::StringEntry& e : ToolNameEntries()) texts.emplace(e.id, e.text);
+    for (const resources::StringEntry& e : NotebookStringEntries()) texts.emplace(e.id, e.text);
     std::vector<resources::StringEntry> entries;
     entries.reserve(texts.size());
     for (const auto& [id, text] : texts) entries.push_back({id, text.c_str()});

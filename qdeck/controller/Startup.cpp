@@ -110,7 +110,6 @@ int RunController(int argc, char** argv, const std::function<void(TForm1&)>& sho
     return 0;
   }
   dialogs::CreateForms(&form);
-  CreateQMessageDialogue(&form);
   form.FormsCreated();
   QApplication::restoreOverrideCursor();
   form.show();

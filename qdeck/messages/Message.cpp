@@ -25,6 +25,7 @@ TModalResult DefaultResult(uint8_t buttons) {
   if (buttons & mbYes) return TModalResult::Yes;
   if (buttons & mbCancel) return TModalResult::Cancel;
   if (buttons & mbNo) return TModalResult::No;
+  if (buttons & mbAbort) return TModalResult::Abort;
   return TModalResult::OK;
 }
 

@@ -16,10 +16,10 @@ namespace quill::qdeck::msg {
 enum class TMsgDlgType : uint8_t { Warning, Error, Information, Confirmation };
 
 // Button sets, as bits.
-enum TMsgDlgButton : uint8_t { mbOK = 1, mbCancel = 2, mbYes = 4, mbNo = 8, mbHelp = 16 };
+enum TMsgDlgButton : uint8_t { mbOK = 1, mbCancel = 2, mbYes = 4, mbNo = 8, mbHelp = 16, mbAbort = 32 };
 
 // The button that closed the dialog.
-enum class TModalResult : uint8_t { OK, Cancel, Yes, No };
+enum class TModalResult : uint8_t { OK, Cancel, Yes, No, Abort };
 
 // Message texts are length-prefixed texts: a longer one is cut at 255.
 inline constexpr std::size_t kMaxMessageLength = 255;
@@ -41,8 +41,8 @@ MessageSink SetMessageSink(MessageSink sink);
 // Shows a message through the sink and answers the button pressed.
 TModalResult ShowMessage(const Message& message);
 
-// The default button of a set: the first of OK, Yes, Cancel, No that it
-// holds (OK for an empty set).
+// The default button of a set: the first of OK, Yes, Cancel, No, Abort that
+// it holds (OK for an empty set).
 TModalResult DefaultResult(uint8_t buttons);
 
 }  // namespace quill::qdeck::msg

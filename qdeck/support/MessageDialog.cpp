@@ -46,6 +46,7 @@ constexpr Button kButtons[] = {
     {mbNo, "No", "NoBtn", "&No"},
     {mbOK, "OK", "OKBtn", "OK"},
     {mbCancel, "Cancel", "CancelBtn", "Cancel"},
+    {mbAbort, "Abort", "AbortBtn", "&Abort"},
     {mbHelp, "Help", "HelpBtn", "&Help"},
 };
 
@@ -61,6 +62,7 @@ std::optional<TModalResult> ResultOf(TMsgDlgButton bit) {
     case mbCancel: return TModalResult::Cancel;
     case mbYes: return TModalResult::Yes;
     case mbNo: return TModalResult::No;
+    case mbAbort: return TModalResult::Abort;
     default: return std::nullopt;
   }
 }
@@ -71,6 +73,7 @@ const char* ResultName(TModalResult r) {
     case TModalResult::Cancel: return "Cancel";
     case TModalResult::Yes: return "Yes";
     case TModalResult::No: return "No";
+    case TModalResult::Abort: return "Abort";
   }
   return "OK";
 }
@@ -363,7 +366,7 @@ TModalResult AnswerWithoutWidgets(DialogRecord record) {
 namespace {
 TModalResult Conclude(int code, const std::shared_ptr<DialogRecord>& record) {
   TModalResult result = TModalResult::Cancel;  // also a dialog closed by the window system
-  for (TModalResult r : {TModalResult::OK, TModalResult::Cancel, TModalResult::Yes, TModalResult::No})
+  for (TModalResult r : {TModalResult::OK, TModalResult::Cancel, TModalResult::Yes, TModalResult::No, TModalResult::Abort})
     if (code == ResultCode(r)) result = r;
   record->result = result;
   Finish(std::move(*record));

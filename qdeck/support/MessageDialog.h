@@ -20,7 +20,7 @@
 // ","; bytes below 32, 127 and '\' in texts and presses are written as \xHH
 // (a CR is \x0D).
 //
-// A script answer is a list of button names (OK, Cancel, Yes, No, Help)
+// A script answer is a list of button names (OK, Cancel, Yes, No, Abort, Help)
 // pressed in order, separated by ","; "Help,OK" presses Help (the dialog
 // stays open) and then OK. The script file is read at the program's first
 // dialog, so every program started with it takes its answers from line 1
@@ -55,7 +55,7 @@ inline constexpr const char* kDialogLogVariable = "QUILLARET_DIALOG_LOG";
 
 // Shows the dialog modally (through the Qt adapter's modal stack) and
 // answers the button pressed. The dialog (objectName "MessageDlg") holds
-// Image, Message and the buttons YesBtn, NoBtn, OKBtn, CancelBtn and HelpBtn
+// Image, Message and the buttons YesBtn, NoBtn, OKBtn, CancelBtn, AbortBtn and HelpBtn
 // of the set, in that order; its title is Warning, Error, Information or
 // Confirm; Escape answers Cancel, else No, else the default button. help 0: no help context. Without a
 // QApplication and without a script the text goes to stderr and the answer
@@ -120,7 +120,7 @@ TModalResult RunDialog(QDialog& dialog, DialogRecord record, std::optional<TModa
 // Without widgets: records and answers from the script alone.
 TModalResult AnswerWithoutWidgets(DialogRecord record);
 constexpr int ResultCode(TModalResult r) { return 100 + static_cast<int>(r); }
-// Default button of a set: the first of OK, Yes, Cancel, No that it holds.
+// Default button of a set: the first of OK, Yes, Cancel, No, Abort that it holds.
 inline TModalResult DefaultResult(uint8_t buttons) { return msg::DefaultResult(buttons); }
 std::string EscapeForLog(std::string_view text);
 }  // namespace detail

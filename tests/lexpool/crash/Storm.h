@@ -29,9 +29,10 @@ struct StormCounts {
   int unfinished = 0;  // survivors whose counts could not be read
 };
 
-// peer: the crash_peer program; env: the writers' environment.
+// peer: the crash_peer program; env: the writers' environment; a kill
+// every min_us to max_us microseconds.
 inline StormCounts RunStorm(const std::string& peer, const std::map<std::string, std::string>& env, int writers,
-                            int kills, unsigned seed) {
+                            int kills, unsigned seed, unsigned min_us = 2000, unsigned max_us = 10000) {
   StormCounts c;
   std::mt19937 rng(seed);
   std::vector<std::unique_ptr<Child>> w(static_cast<std::size_t>(writers));
@@ -41,7 +42,7 @@ inline StormCounts RunStorm(const std::string& peer, const std::map<std::string,
   };
   for (int i = 0; i < writers; ++i) start(i);
   for (; c.kills < kills; ++c.kills) {
-    std::this_thread::sleep_for(std::chrono::microseconds(2000 + rng() % 8000));
+    std::this_thread::sleep_for(std::chrono::microseconds(min_us + rng() % (max_us - min_us)));
     int i = static_cast<int>(rng() % static_cast<unsigned>(writers));
     w[static_cast<std::size_t>(i)]->Kill();
     int status = w[static_cast<std::size_t>(i)]->Wait();

@@ -7,6 +7,9 @@
 //   shmfull        on a small /dev/shm of its own: holds the store, fills
 //                  the rest of /dev/shm, then adds 16000 texts; prints what
 //                  the store answered
+//   fixedtext ID MS  for MS milliseconds sets the font text (a fixed text)
+//                  to texts of its own and reads it back; prints
+//                  "reads N torn T empty E"
 //   storm ID SEED  until its standard input ends: a random mix of the
 //                  above and of GETs, as writer ID (1..8); then prints
 //                  "ops N torn T lost L restarted R"
@@ -17,6 +20,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -139,6 +143,24 @@ int ShmFull() {
   return 0;
 }
 
+int FixedText(int id, int ms) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  long reads = 0, torn = 0, empty = 0;
+  for (long n = 1; std::chrono::steady_clock::now() < end; ++n) {
+    SETFONTFAMILY(CheckedText("F", id, n).c_str());
+    for (int i = 0; i < 4; ++i) {
+      const char* f = GETFONTFAMILY();
+      ++reads;
+      if (f[0] == 0)
+        ++empty;
+      else if (!WholeText(f))
+        ++torn;
+    }
+  }
+  std::printf("reads %ld torn %ld empty %ld\n", reads, torn, empty);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -155,6 +177,8 @@ int main(int argc, char** argv) {
   } else if (cmd == "load") {
     N_STOPWORDS(0);
     N_TAGWORDS();
+  } else if (cmd == "fixedtext" && argc > 3) {
+    return FixedText(std::atoi(argv[2]), std::atoi(argv[3]));
   } else if (cmd == "shmfull") {
     return ShmFull();
   } else if (cmd == "storm" && argc > 3) {

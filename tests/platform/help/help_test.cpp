@@ -165,6 +165,48 @@ TEST_F(HelpTest, ExistingPagesOpenAndMissingTopicsSucceed) {
   EXPECT_FALSE(WinHelp(0, "qdeck.hlp", HELP_CONTEXT, 480));
 }
 
+TEST_F(HelpTest, AContextTableNamesThePageAndItsSection) {
+  fs::path pages = work_ / "qdeck-help";
+  fs::create_directory(pages);
+  WriteText(work_ / "qdeck.hlp", "");
+  for (const char* name : {"contents.html", "settings.html", "tools.html", "480.html"}) WriteText(pages / name, "<p></p>");
+  WriteText(pages / "contexts.txt",
+            "# context page\n480 tools.html#tallyrex\r\n251 settings.html\nnot a line\n300 ../x.html\n252 settings.html#dirs\n");
+  struct Case {
+    uint32_t context;
+    std::string opened;
+  } cases[] = {
+      {480, "file://" + (pages / "tools.html").string() + "#tallyrex"},   // listed, with its section
+      {251, (pages / "settings.html").string()},                         // listed, no section
+      {400, "file://" + (pages / "contents.html").string() + "#tools"},  // nearest is 480
+      {366, "file://" + (pages / "contents.html").string() + "#settings"},  // 252 and 480 as near: the lower
+      {9, "file://" + (pages / "contents.html").string() + "#settings"},
+  };
+  std::vector<std::vector<std::string>> want;
+  for (const Case& c : cases) {
+    EXPECT_TRUE(WinHelp(0, "qdeck.hlp", HELP_CONTEXT, c.context)) << c.context;
+    want.push_back({c.opened});
+    ASSERT_TRUE(WaitUntil([&] { return RecordedRuns(opener_log()).size() == want.size(); })) << c.context;
+  }
+  EXPECT_EQ(RecordedRuns(opener_log()), want);
+  // A listed page that is missing opens nothing, as a missing topic.
+  WriteText(pages / "contexts.txt", "480 gone.html\n");
+  EXPECT_TRUE(WinHelp(0, "qdeck.hlp", HELP_CONTEXT, 480));
+  EXPECT_EQ(RecordedRuns(opener_log()).size(), want.size());
+}
+
+TEST(HelpPages, ATableOfContextsSkipsWhatIsNotANumberAndAPlainPage) {
+  TempFolder dir;
+  WriteText(dir / "contexts.txt", "# comment\n12 a.html#b\nx y.html\n13\n14 ../c.html\n15 d/e.html\n99999999999 f.html\n16 g.html\n");
+  std::vector<ContextPage> table = ReadContextTable(dir / "contexts.txt");
+  ASSERT_EQ(table.size(), 2u);
+  EXPECT_EQ(table[0].context, 12u);
+  EXPECT_EQ(table[0].page, "a.html");
+  EXPECT_EQ(table[0].section, "b");
+  EXPECT_EQ(table[1].page, "g.html");
+  EXPECT_FALSE(PageForContext({}, 5).has_value());
+}
+
 TEST(HelpPages, NamedAfterTheHelpFile) {
   EXPECT_EQ(PageName("qdeck.hlp", HELP_CONTEXT, 480), "qdeck-help\\480.html");
   EXPECT_EQ(PageName("C:\\QUILL\\QDECK.HLP", HELP_CONTENTS, 0), "C:\\QUILL\\QDECK-help\\contents.html");

@@ -4,8 +4,11 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <signal.h>
+#include <thread>
 
 #include "platform/runtime/RuntimeDir.h"
 #include "platform/user/Messages.h"
@@ -315,15 +318,67 @@ TEST_F(MessagesTest, OwnerCarriesOutRequestsOnItsWindow) {
   EXPECT_FALSE(BringWindowToTop(0));
 }
 
+// A program whose message thread never comes back: its queue takes
+// kMaxQueuedMessages posts, then a post answers False.
 TEST_F(MessagesTest, PostToAHungWindowFailsOnceItsQueueIsFull) {
   Own();
   Peer hang = StartPeer("hang", "hang");
-  int posted = 0;
+  std::size_t posted = 0;
   auto t0 = Clock::now();
-  while (posted < 10000 && PostMessage(hang.hwnd, 1025, 262, 0)) ++posted;
-  EXPECT_GT(posted, 0);
-  EXPECT_LT(posted, 10000);
+  while (posted < 100000 && PostMessage(hang.hwnd, 1025, 262, 0)) ++posted;
+  EXPECT_GE(posted, kMaxQueuedMessages);
+  EXPECT_LT(posted, 100000u);
   EXPECT_LT(Clock::now() - t0, 10s);
+}
+
+// The program sleeps 5 s before it reads a message: 10,000 posts go in at
+// once and arrive whole, in order.
+TEST_F(MessagesTest, TenThousandPostsToASleepingProgramArriveInOrder) {
+  Hwnd me = Own();
+  Peer p = StartPeer("sleepy", "sleep5");
+  constexpr int kPosts = 10000;
+  int posted = 0;
+  for (int i = 0; i < kPosts; ++i) posted += PostMessage(p.hwnd, 30, static_cast<uint16_t>(i), 0) ? 1 : 0;
+  EXPECT_EQ(posted, kPosts);
+  SendResult r = SendMessage(p.hwnd, 2, 0, 0, 60000ms);
+  ASSERT_TRUE(r.answered());
+  std::vector<std::string> want;
+  for (int i = 0; i < kPosts; ++i) want.push_back(Line(30, static_cast<uint16_t>(i), 0, me, false));
+  want.push_back(Line(2, 0, 0, me, true));
+  EXPECT_EQ(Lines(p.log), want);
+}
+
+// A stopped program takes nothing: once its socket is full a post answers
+// False at once (it used to wait 2 s each); what went in arrives once it
+// runs again.
+TEST_F(MessagesTest, PostToAStoppedProgramAnswersFalseAtOnce) {
+  Hwnd me = Own();
+  Peer p = StartPeer("stopped", "answer");
+  ASSERT_EQ(kill(p.pid, SIGSTOP), 0);
+  std::string state;
+  for (int i = 0; i < 500 && state.find(") T") == std::string::npos; ++i) {
+    std::this_thread::sleep_for(2ms);
+    state = Lines("/proc/" + std::to_string(p.pid) + "/stat").front();
+  }
+  int posted = 0;
+  auto slowest = Clock::duration::zero();
+  bool refused = false;
+  while (posted < 1000 && !refused) {
+    auto t0 = Clock::now();
+    refused = !PostMessage(p.hwnd, 31, static_cast<uint16_t>(posted), 0);
+    slowest = std::max(slowest, Clock::now() - t0);
+    if (!refused) ++posted;
+  }
+  EXPECT_TRUE(refused);
+  EXPECT_LT(slowest, 1000ms) << "a post to a stopped program must not wait";
+  std::printf("stopped program: %d posts went in, the slowest post took %.3f ms\n", posted,
+              std::chrono::duration<double, std::milli>(slowest).count());
+  ASSERT_EQ(kill(p.pid, SIGCONT), 0);
+  Flush(p);
+  std::vector<std::string> want;
+  for (int i = 0; i < posted; ++i) want.push_back(Line(31, static_cast<uint16_t>(i), 0, me, false));
+  want.push_back(Line(2, 0, 0, me, true));
+  EXPECT_EQ(Lines(p.log), want);
 }
 
 }  // namespace

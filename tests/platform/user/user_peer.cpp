@@ -3,6 +3,7 @@
 //   user_peer LOG answer     registers a window, writes its handle to LOG.ready,
 //                            logs every message to LOG and obeys the commands below
 //   user_peer LOG hang       registers a window and never reads its messages
+//   user_peer LOG sleep5     as answer, after sleeping 5 s first
 //   user_peer LOG die        as answer, but ends without answering a sent message
 //   user_peer - rawsend PATH HEX   sends the bytes HEX to the socket PATH
 //
@@ -119,6 +120,7 @@ int main(int argc, char** argv) {
   if (mode == "hang") {
     for (;;) pause();
   }
+  if (mode == "sleep5") sleep(5);
   while (!quit) {
     pollfd p{EventFd(), POLLIN, 0};
     poll(&p, 1, 1000);

@@ -198,7 +198,11 @@ TEST_F(BridgeTest, CallsRemoveTheirArguments) {
     EXPECT_EQ(Call32BitFunction(s), 0u) << f.id;
     EXPECT_EQ(s, Call32Stack{kBelow}) << f.id;
   }
-  ASSERT_EQ(shown_.size(), 2u);
+  // An id no declaration gave: the box, and only the id goes.
+  Call32Stack unknown{kBelow, 5, 53};
+  EXPECT_EQ(Call32BitFunction(unknown), 0u);
+  EXPECT_EQ(unknown, (Call32Stack{kBelow, 5}));
+  ASSERT_EQ(shown_.size(), 3u);
   for (const msg::Message& m : shown_) {
     EXPECT_EQ(m.Text, "Error calling 32 bit function, continue?");
     EXPECT_EQ(m.Caption, "Call32");

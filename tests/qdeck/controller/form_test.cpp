@@ -3,6 +3,8 @@
 // window messages between this test's windows and the Controller's.
 #include <signal.h>
 
+#include <QMenu>
+#include <QMenuBar>
 #include <QDialog>
 #include <QTimer>
 #include <memory>
@@ -655,6 +657,46 @@ TEST_F(FormTest, AFailedHandOffIsReported) {
   EXPECT_EQ(msg::RecordedDialogs()[before + 1].text, "Failed to access Internet (error = 31)");
   EXPECT_EQ(msg::RecordedDialogs()[before + 1].help_context, 462);
   if (old_path) setenv("PATH", old_path, 1);
+}
+
+// The help book beside the program opens in the desktop's browser: the
+// contents, a tool's page at its section, the index.
+TEST_F(FormTest, HelpOpensTheHelpBookBesideTheProgram) {
+  fs::copy(fs::path(QUILL_SUITE_DIR) / "qdeck-help", c_ + "/qdeck-help", fs::copy_options::recursive);
+  const std::string bin = dir_ + "/bin";
+  const std::string record = dir_ + "/opened.txt";
+  WriteText(bin + "/xdg-open", "#!/bin/sh\necho \"$*\" >> " + record + "\n");
+  chmod((bin + "/xdg-open").c_str(), 0755);
+  const char* old_path = std::getenv("PATH");
+  setenv("PATH", (bin + ":" + (old_path ? old_path : "/usr/bin:/bin")).c_str(), 1);
+  for (const char* tool : {"tallyrex", "linescan", "salienta", "cleavon", "recaster", "glancer"}) WriteProgram(c_ + "/" + tool);
+  Start();
+  const std::string book = fs::canonical(c_ + "/qdeck-help").string();
+  const std::vector<std::pair<const char*, std::string>> rows = {
+      {"MIContents", book + "/contents.html"},
+      {"HelponLinescan1", "file://" + book + "/tools.html#linescan"},
+      {"Index1", book + "/index.html"},
+  };
+  std::vector<std::string> want;
+  for (const auto& [item, page] : rows) {
+    form_->findChild<QAction*>(item)->trigger();
+    want.push_back(page);
+    ASSERT_TRUE(PumpUntil([&] { return ReadLines(record).size() == want.size(); })) << item;
+  }
+  EXPECT_EQ(ReadLines(record), want);
+  if (old_path) setenv("PATH", old_path, 1);
+}
+
+TEST_F(FormTest, DropDownMenusUseTheMenuBarsFont) {
+  Start();
+  const QFont bar = form_->menuBar()->font();
+  int menus = 0;
+  for (QMenu* m : form_->findChildren<QMenu*>()) {
+    ++menus;
+    EXPECT_EQ(m->font().family(), bar.family()) << m->objectName().toStdString();
+    EXPECT_EQ(m->font().pixelSize(), bar.pixelSize()) << m->objectName().toStdString();
+  }
+  EXPECT_GT(menus, 3);
 }
 
 TEST_F(FormTest, AToolLeftRegisteredByADeadProgramIsStartedAgain) {
