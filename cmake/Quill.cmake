@@ -54,12 +54,14 @@ endfunction()
 
 # Stops the configuration when a program or shared library links both
 # liblexpool.so and lexpool_internal, directly or through other libraries:
-# it would hold two stores. Called once every folder is added.
+# it would hold two stores; and when a target marked QUILL_NO_LEXPOOL (a
+# library the installer uses) links either. Called once every folder is added.
 function(quill_check_lexpool_links)
   quill_targets_below(${PROJECT_SOURCE_DIR} targets)
   foreach(target IN LISTS targets)
     get_target_property(type ${target} TYPE)
-    if(NOT type MATCHES "^(EXECUTABLE|SHARED_LIBRARY|MODULE_LIBRARY)$")
+    get_target_property(no_lexpool ${target} QUILL_NO_LEXPOOL)
+    if(NOT type MATCHES "^(EXECUTABLE|SHARED_LIBRARY|MODULE_LIBRARY)$" AND NOT no_lexpool)
       continue()
     endif()
     get_target_property(pending ${target} LINK_LIBRARIES)
@@ -86,6 +88,9 @@ function(quill_check_lexpool_links)
         endif()
       endif()
     endwhile()
+    if(no_lexpool AND ("lexpool" IN_LIST seen OR "lexpool_internal" IN_LIST seen OR "lexpool_objects" IN_LIST seen))
+      message(FATAL_ERROR "${target} links LEXPOOL: it must not (QUILL_NO_LEXPOOL; the installer uses it)")
+    endif()
     if("lexpool" IN_LIST seen AND "lexpool_internal" IN_LIST seen)
       message(FATAL_ERROR "${target} links both lexpool and lexpool_internal: link one of them (two stores in one program)")
     endif()

@@ -62,7 +62,14 @@ class SetupProcessTest : public ::testing::Test {
     std::vector<std::string> argv = prefix;
     argv.push_back(program);
     argv.insert(argv.end(), args.begin(), args.end());
-    if (unprivileged && quill::testing::CanRunUnprivileged()) argv = quill::testing::AsUnprivileged(argv);
+    if (unprivileged && quill::testing::CanRunUnprivileged()) {
+      argv = quill::testing::AsUnprivileged(argv);
+    } else {
+      // This user keeps the test's runtime folder and home (the other
+      // user's are not this user's own).
+      options.env.erase("XDG_RUNTIME_DIR");
+      options.env.erase("HOME");
+    }
     return quill::testing::RunProgram(argv, options);
   }
 

@@ -24,10 +24,6 @@ namespace fs = std::filesystem;
 // A temporary folder that the unprivileged user can reach (0755), removed at the end.
 using TempDir = TempFolder;
 
-// The former names of WriteText and ReadText, for tests written against them.
-inline void WriteFile(const std::string& path, const std::string& bytes) { WriteText(path, bytes); }
-inline std::string ReadFile(const std::string& path) { return ReadText(path); }
-
 // Writes a drive table in dir and points QUILLARET_DRIVES at it for the
 // guard's life.
 class DriveTable {

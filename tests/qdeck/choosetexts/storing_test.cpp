@@ -3,8 +3,6 @@
 #include <unistd.h>
 
 #include "ChooseTextsTestEnv.h"
-#include "common/RunProgram.h"
-#include "common/RunnableCopy.h"
 #include "qdeck/choosetexts/AtomicFile.h"
 #include "platform/qt/MessagePump.h"
 #include "qdeck/controller/ToolProtocol.h"
