@@ -87,6 +87,12 @@ TChoosTxtDlg::TChoosTxtDlg(QWidget* owner) : QDialog(owner) {
   setFixedSize(kClientWidth, kClientHeight);
   BuildControls();
   LayoutControls();
+  // Activation as the program's modal stack tells it: the dialog shows its
+  // own hints while it is the active window.
+  qt::OnActivationChange(this, [this](bool active) {
+    if (active) FormActivate();
+    else FormDeactivate();
+  });
 }
 
 TChoosTxtDlg::~TChoosTxtDlg() = default;
@@ -240,29 +246,29 @@ void TChoosTxtDlg::LayoutControls() {
   Bevel1->setGeometry(right, kStrip, 3, bottom - kStrip);
   const int x = right + 6;
   const int w = kClientWidth - x - 6;
-  FavouritesGroupBox->setGeometry(x, 2, w, 38);
-  RestoreFavouritesBitBtn->setGeometry(8, 14, 70, 20);
-  SaveFavouritesBitBtn->setGeometry(84, 14, 70, 20);
-  SortGroupBox->setGeometry(x, 42, w, 34);
+  FavouritesGroupBox->setGeometry(x, kStrip, w, 36);
+  RestoreFavouritesBitBtn->setGeometry(8, 13, 70, 20);
+  SaveFavouritesBitBtn->setGeometry(84, 13, 70, 20);
+  SortGroupBox->setGeometry(x, 54, w, 32);
   int rx = 8;
   for (QRadioButton* r : {NameButton, ExtensionRadio, SizeButton, DateButton}) {
-    r->setGeometry(rx, 14, 40, 17);
+    r->setGeometry(rx, 13, 40, 17);
     rx += 48;
   }
-  Header3->setGeometry(x, 80, w, 18);
-  FilenamesListBox->setGeometry(x, 98, w, 182);
-  CurrentDirLabel->setGeometry(x, 283, w - 72, 15);
-  SelectedLabel->setGeometry(x, 298, w - 72, 28);
-  PreviousLabel->setGeometry(x, 327, w - 72, 15);
-  SelectAllBitBtn->setGeometry(x + w - 66, 288, 66, 24);
-  SubDirsTooCheckBox->setGeometry(x + w - 150, 342, 150, 18);
+  Header3->setGeometry(x, 88, w, 18);
+  FilenamesListBox->setGeometry(x, 106, w, 164);
+  CurrentDirLabel->setGeometry(x, 272, w - 72, 15);
+  SelectedLabel->setGeometry(x, 287, w - 72, 28);
+  PreviousLabel->setGeometry(x, 315, w - 72, 15);
+  SelectAllBitBtn->setGeometry(x + w - 66, 276, 66, 24);
+  SubDirsTooCheckBox->setGeometry(x + w - 150, 331, 150, 18);
   const int bw = (w - 12) / 3;
-  ViewBitBtn->setGeometry(x, 362, bw, 22);
-  ClearPreviousBitBtn->setGeometry(x + bw + 6, 362, bw, 22);
-  StoreBitBtn->setGeometry(x + 2 * (bw + 6), 362, bw, 22);
-  CancelB->setGeometry(x, 386, bw, 22);
-  HelpBtn->setGeometry(x + bw + 6, 386, bw, 22);
-  OKBtn->setGeometry(x + 2 * (bw + 6), 386, bw, 22);
+  ViewBitBtn->setGeometry(x, 352, bw, 24);
+  ClearPreviousBitBtn->setGeometry(x + bw + 6, 352, bw, 24);
+  StoreBitBtn->setGeometry(x + 2 * (bw + 6), 352, bw, 24);
+  CancelB->setGeometry(x, 380, bw, 24);
+  HelpBtn->setGeometry(x + bw + 6, 380, bw, 24);
+  OKBtn->setGeometry(x + 2 * (bw + 6), 380, bw, 24);
 }
 
 std::string TChoosTxtDlg::Text(const QLabel* label) const { return msg::FromWidgetText(label->text()); }
@@ -308,6 +314,10 @@ void TChoosTxtDlg::FormCreate() {
   DirectoryBytes = 0;
   // A folder that cannot be made current leaves the tree where it was;
   // start-up goes on.
+  // DirDraw: the tree lines are the Controller's three outline pictures.
+  MyDirectoryOutline1->Pictures.junction = OutlinePicture(OutlineBitmaps[0]);
+  MyDirectoryOutline1->Pictures.corner = OutlinePicture(OutlineBitmaps[1]);
+  MyDirectoryOutline1->Pictures.vertical = OutlinePicture(OutlineBitmaps[2]);
   MyDirectoryOutline1->SetProhibitedDrives(ProhibitedDrives);
   if (!LimitedDirectory.empty()) MyDirectoryOutline1->SetStartingRoot(LimitedDirectory);
   if (const char* dir = GETDEFAULTTEXTDIR(); dir && *dir) MyDirectoryOutline1->SetDirectory(dir);
@@ -349,12 +359,6 @@ void TChoosTxtDlg::FormDeactivate() { hints_here_ = false; }
 
 bool TChoosTxtDlg::event(QEvent* e) {
   switch (e->type()) {
-    case QEvent::WindowActivate:
-      FormActivate();
-      break;
-    case QEvent::WindowDeactivate:
-      FormDeactivate();
-      break;
     case QEvent::StatusTip: {
       const QString tip = static_cast<QStatusTipEvent*>(e)->tip();
       if (hints_here_) PanelBottom->setText(tip);
@@ -424,9 +428,12 @@ void TChoosTxtDlg::FilenamesListBoxDblClick() {
   CloseFormOK();
 }
 
-void TChoosTxtDlg::CancelForm() {
+void TChoosTxtDlg::CancelForm() { reject(); }
+
+void TChoosTxtDlg::reject() {
+  // The progress window's pump lets input through; the work must end first.
   if (Busy()) return;
-  reject();
+  QDialog::reject();
 }
 
 void TChoosTxtDlg::HelpBtnClick() { msg::ShowHelpContext(258); }

@@ -63,6 +63,8 @@ class TChoosTxtDlg : public QDialog {
   bool Execute();
   // Long work is running (user input is shut out meanwhile).
   bool Busy() const { return busy_ > 0; }
+  // Escape, the window's close box and Cancel: nothing while work runs.
+  void reject() override;
 
   // --- handlers -------------------------------------------------------
   void FormCreate();
@@ -205,5 +207,9 @@ void CreateChooseTexts(QWidget* owner);
 // and the long time (left out at exactly midnight); "***" when the value
 // is not a valid date.
 std::string FileDateText(uint32_t packed);
+
+// The size of a file as the favourites reader records it, taken without
+// opening the file (read-only files count too); -1 when it cannot be read.
+int32_t FileSizeOf(const std::string& path);
 
 }  // namespace quill::qdeck

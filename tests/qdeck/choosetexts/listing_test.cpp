@@ -1,6 +1,10 @@
 // The Choose Texts dialog's listing over real folders: status texts,
 // specifications, the four orders and their click rules, the size rule
 // over 500 files and the limit of 16,368 entries.
+#include <QStatusTipEvent>
+#include <algorithm>
+#include <QTimer>
+
 #include "ChooseTextsTestEnv.h"
 
 namespace quill::qdeck::test {
@@ -185,6 +189,155 @@ TEST_F(ChooseTextsTest, RowTexts) {
     EXPECT_EQ(t.size, rows[i].size);
     EXPECT_EQ(t.date, rows[i].date);
   }
+}
+
+// What a click or a tool could start while a listing keeps the queue moving
+// does nothing: the list in use stays, nothing is stored, nothing re-sorts.
+TEST_F(ChooseTextsTest, WorkStartedDuringAListingIsShutOut) {
+  for (int i = 0; i < 2000; ++i) WriteText(texts_ + "/f" + std::to_string(i) + ".txt", "x");
+  Open();
+  const TDiskSortList* list = dlg_->Entries.get();
+  bool tried = false;
+  QTimer::singleShot(0, dlg_.get(), [&] {
+    ASSERT_TRUE(dlg_->Busy());
+    const TDiskSortList* in_use = dlg_->Entries.get();
+    dlg_->SelectRows({0});
+    dlg_->FilenamesListBoxDblClick();
+    dlg_->StoreSelection();
+    dlg_->SelectAllBitBtnClick();
+    dlg_->ChangeSort(dlg_->DateButton);
+    dlg_->FilterChanged();
+    dlg_->ClearPreviousSelection();
+    dlg_->reject();  // Escape or the close box
+    EXPECT_FALSE(dlg_->StoreAllFilesOfDirectory("C:\\TEXTS\\"));
+    EXPECT_EQ(dlg_->Entries.get(), in_use);
+    tried = true;
+  });
+  dlg_->FillLB();
+  EXPECT_TRUE(tried);
+  EXPECT_NE(dlg_->Entries.get(), list);
+  EXPECT_EQ(dlg_->Entries->Count(), 2000);
+  EXPECT_EQ(GETTEXTCOLLCOUNT(), 0);
+  EXPECT_EQ(ChosenSort, (TDiskSortSetting{skSize, true}));  // the size rule; no sort chosen meanwhile
+  EXPECT_TRUE(msg::RecordedDialogs().empty());
+  EXPECT_EQ(dlg_->result(), 0);  // not closed
+}
+
+// Every control by its name with its caption and its hint (short | long).
+TEST_F(ChooseTextsTest, ControlsCaptionsAndHints) {
+  Open();
+  EXPECT_EQ(dlg_->windowTitle().toStdString(), "Choose Text(s)");
+  EXPECT_EQ(dlg_->size(), QSize(495, 427));
+  const struct {
+    const char* name;
+    const char* caption;  // nullptr: none to check
+    const char* tip;      // the pop-up
+    const char* hint;     // the long part, for the bottom panel
+  } controls[] = {
+      {"MyDirectoryOutline1", nullptr, "", " double-click to open a directory"},
+      {"DriveComboBox1", nullptr, "change drive here", "change drive here"},
+      {"ComboBox1", nullptr, "", " file type: *.* = any file. Separate with ; eg. *.txt;*.asc;*.ctx"},
+      {"FavouritesGroupBox", nullptr,
+       "the idea of favourites is to save time if choosing texts from various different directories",
+       "the idea of favourites is to save time if choosing texts from various different directories"},
+      {"RestoreFavouritesBitBtn", "Get", "load previously-saved list of favourite text files",
+       "load previously-saved list of favourite text files"},
+      {"SaveFavouritesBitBtn", "Save", "save the currently-selected filenames to disk",
+       "save the currently-selected filenames to disk"},
+      {"NameButton", "N", "name", " sorts in name order; double-click to reverse sort"},
+      {"ExtensionRadio", "T", "type", " sorts by type of file; double-click to reverse sort"},
+      {"SizeButton", "S", "size", " sorts by size of file; double-click to reverse sort"},
+      {"DateButton", "D", "date", " sort by date & time; double-click to reverse sort"},
+      {"Header3", nullptr, "use the mouse to adjust width of each section", "use the mouse to adjust width of each section"},
+      {"FilenamesListBox", nullptr, "files available in current directory", "files available in current directory"},
+      {"SelectedLabel", nullptr, "files selected so far ", "files selected so far "},
+      {"PreviousLabel", nullptr, "any filenames stored previously", "any filenames stored previously"},
+      {"SelectAllBitBtn", "All", "select all in this directory", "select all in this directory"},
+      {"SubDirsTooCheckBox", "include sub-directories", "", " operates if All button is pressed"},
+      {"ViewBitBtn", "View", "click to view up to 10 selected files", "click to view up to 10 selected files"},
+      {"ClearPreviousBitBtn", "Clear Previous", "clear any previously stored filenames",
+       "clear any previously stored filenames"},
+      {"StoreBitBtn", "Store", "saves filenames, after which you can choose more from another directory",
+       "saves filenames, after which you can choose more from another directory"},
+      {"CancelB", "Cancel", "", ""},
+      {"HelpBtn", "&Help", "", ""},
+      {"OKBtn", "OK", "adds any selected now to any previously stored filenames",
+       "adds any selected now to any previously stored filenames"},
+  };
+  for (const auto& c : controls) {
+    SCOPED_TRACE(c.name);
+    QWidget* w = dlg_->findChild<QWidget*>(c.name);
+    ASSERT_NE(w, nullptr);
+    if (c.caption) {
+      QString text = w->property("text").isValid() ? w->property("text").toString() : w->property("title").toString();
+      EXPECT_EQ(text.toStdString(), c.caption);
+    }
+    EXPECT_EQ(w->toolTip().toStdString(), c.tip);
+    EXPECT_EQ(w->statusTip().toStdString(), c.hint);
+  }
+  EXPECT_EQ(dlg_->FavouritesGroupBox->title().toStdString(), "Favourites");
+  EXPECT_EQ(dlg_->SortGroupBox->title().toStdString(), "Sort");
+  EXPECT_TRUE(dlg_->OKBtn->isDefault());
+  const QFontMetrics m(dlg_->font());
+  EXPECT_EQ(dlg_->Header3->sectionSize(0), m.horizontalAdvance("FFFFFFFF.FFF"));
+  EXPECT_EQ(dlg_->Header3->sectionSize(1), m.horizontalAdvance("10,000,000"));
+  EXPECT_EQ(dlg_->Header3->sectionSize(2) >= 42, true);
+  EXPECT_EQ(dlg_->Header3->model()->headerData(2, Qt::Horizontal).toString().toStdString(), "Date");
+  // The save and open dialogs.
+  EXPECT_EQ(dlg_->SaveDialog1.Title, "Save Selected as Favourites");
+  EXPECT_EQ(dlg_->SaveDialog1.Filter, "Text files (*.TXT)|*.TXT|All files (*.*)|*.*");
+  EXPECT_TRUE(dlg_->SaveDialog1.Options & ofOverwritePrompt);
+  EXPECT_EQ(dlg_->OpenDialog1.Filter, "Text files (*.txt)|*.TXT|All files (*.*)|*.*");
+  EXPECT_EQ(dlg_->OpenDialog1.DefaultExt, "txt");
+  // Help: topic 258.
+  dlg_->HelpBtn->click();
+  EXPECT_EQ(HelpContexts(), (std::vector<int>{258}));
+  // Hints of the dialog's controls go to its bottom panel while it is active.
+  dlg_->FormActivate();
+  QStatusTipEvent tip(dlg_->NameButton->statusTip());
+  QApplication::sendEvent(dlg_.get(), &tip);
+  EXPECT_EQ(dlg_->Text(dlg_->PanelBottom), " sorts in name order; double-click to reverse sort");
+}
+
+// A starting root or a text folder that cannot be made current does not
+// stop the dialog's creation; the tree stays where it was.
+TEST_F(ChooseTextsTest, FoldersThatCannotBeMadeCurrentDoNotStopTheCreation) {
+  MakeFile(texts_ + "/a.txt", 1);
+  ASSERT_TRUE(dosfs::SetCurrentFolder("C:\\TEXTS"));
+  LimitedDirectory = "C:\\NOWHERE";
+  Open("C:\\GONE");
+  EXPECT_EQ(dlg_->MyDirectoryOutline1->Directory(), "c:\\texts");
+  EXPECT_EQ(dlg_->MyDirectoryOutline1->StartingRoot(), "");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"a.txt"}));
+}
+
+TEST(DiskSortList, ProgressOncePerPartitionStepNeverAbove100) {
+  TDiskSortList list({skSize, true});
+  for (int i = 0; i < 1000; ++i) {
+    TSearchRec r;
+    r.Size = (i * 7919) % 1000;
+    r.Name = "f" + std::to_string(i);
+    ASSERT_TRUE(list.Add(std::make_unique<TSearchRecHolder>(r)));
+  }
+  SortAscending[0] = true;
+  std::vector<int32_t> seen;
+  list.Sort(0, list.Count() - 1, [&](int32_t done, int32_t total) {
+    EXPECT_EQ(total, 999);
+    seen.push_back(ProgressPercent(done, total));
+  });
+  ASSERT_FALSE(seen.empty());
+  for (std::size_t i = 0; i < seen.size(); ++i) ASSERT_LE(seen[i], 100) << i;
+  EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+  for (int32_t i = 1; i < list.Count(); ++i) ASSERT_LE(list.At(i - 1).Size(), list.At(i).Size());
+  EXPECT_TRUE(list.Sorted());
+  // One entry, or none: nothing moves.
+  TDiskSortList one({skName, true});
+  one.Sort(0, -1);
+  TSearchRec r;
+  r.Name = "only";
+  one.Add(std::make_unique<TSearchRecHolder>(r));
+  one.Sort(0, 0);
+  EXPECT_EQ(one.At(0).Name(), "only");
 }
 
 TEST(FileDateText, PackedValues) {

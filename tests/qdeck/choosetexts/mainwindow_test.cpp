@@ -3,6 +3,7 @@
 // mode end to end with real tool processes and a real store.
 #include <signal.h>
 
+#include <QStatusTipEvent>
 #include <QTimer>
 
 #include "ChooseTextsTestEnv.h"
@@ -184,6 +185,46 @@ TEST_F(MainWindowTest, AutomatedModeEndToEnd) {
   EXPECT_TRUE(tallyrex.WaitExit().has_value());
   EXPECT_EQ(salienta.WaitExit(std::chrono::milliseconds(100)), std::nullopt);
   EXPECT_EQ(GETWND(3), 0);
+}
+
+// While the dialog is the active window its hints go to its bottom panel
+// (again after a message box over it); once it has closed, to the main
+// window's.
+TEST_F(MainWindowTest, HintsFollowTheActiveWindow) {
+  MakeFile(texts_ + "/a.txt", 10);
+  SETDEFAULTTEXTDIR("C:\\TEXTS");
+  Start();
+  form_->show();
+  form_->FormActivate();
+  TChoosTxtDlg* dlg = ChoosTxtDlg();
+  auto hint = [dlg](QWidget* from) {
+    QStatusTipEvent tip(from->statusTip());
+    QApplication::sendEvent(dlg, &tip);
+  };
+  std::string in_dialog, under_box;
+  bool done = false;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, dlg, [&] {
+    if (done || qt::ActiveWindow() != dlg) return;
+    done = true;
+    hint(dlg->StoreBitBtn);
+    in_dialog = dlg->Text(dlg->PanelBottom);
+    msg::ScriptDialogAnswers({"OK"});
+    dlg->SelectRows({0});
+    dlg->StoreSelection();
+    dlg->ClearPreviousSelection();  // a message box over the dialog, answered OK
+    hint(dlg->ViewBitBtn);
+    under_box = dlg->Text(dlg->PanelBottom);
+    dlg->reject();
+  });
+  poll.start(20);
+  dialogs::ShowChooseTexts();
+  ASSERT_TRUE(done);
+  EXPECT_EQ(in_dialog, "saves filenames, after which you can choose more from another directory");
+  // Once the box over it has closed, the dialog is the active window again.
+  EXPECT_EQ(under_box, "click to view up to 10 selected files");
+  hint(dlg->SelectAllBitBtn);
+  EXPECT_EQ(form_->HintPanel->text().toStdString(), "select all in this directory");
 }
 
 }  // namespace

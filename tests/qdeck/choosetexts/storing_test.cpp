@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include "ChooseTextsTestEnv.h"
+#include "testsupport/Program.h"
+#include "testsupport/Unprivileged.h"
 #include "qdeck/choosetexts/AtomicFile.h"
 #include "platform/qt/MessagePump.h"
 #include "qdeck/controller/ToolProtocol.h"
@@ -241,6 +243,76 @@ TEST_F(StoringTest, ViewWritesNineLinesAndTellsGlancer) {
   EXPECT_EQ(msg::RecordedDialogs()[0].text, "I/O error 3 writing C:\\MISSING\\view.tmp");
   PumpUntil([] { return false; }, std::chrono::milliseconds(50));
   EXPECT_EQ(glancer.Codes().size(), 1u);
+}
+
+// A read-only text has its size for the favourites: it is never opened for
+// writing (run as the unprivileged user, since root may write anything).
+TEST_F(StoringTest, FavouritesTakeTheSizeOfReadOnlyTexts) {
+  MakeFile(texts_ + "/ro.txt", 1234);
+  chmod((texts_ + "/ro.txt").c_str(), 0444);
+  for (const std::string& d : {dir_, c_, texts_}) chmod(d.c_str(), 0755);
+  if (!quill::testing::CanRunUnprivileged()) GTEST_SKIP() << "needs root and setpriv";
+  char folder[] = "/tmp/choosetexts-probe-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string copy = quill::testing::MakeRunnableCopy(SIZE_PROBE, folder, "probe");
+  quill::testing::RunOptions options;
+  options.env = quill::testing::UnprivilegedEnv(folder);
+  quill::testing::ProgramResult r =
+      quill::testing::RunProgram(quill::testing::AsUnprivileged({copy, "C:\\TEXTS\\RO.TXT"}), options);
+  fs::remove_all(folder);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "1234\n");
+  EXPECT_EQ(FileSizeOf("C:\\TEXTS\\MISSING.TXT"), -1);
+}
+
+TEST_F(StoringTest, AFullCollectionShowsTheLimitOnce) {
+  MakeFile(texts_ + "/a.txt", 1);
+  MakeFile(texts_ + "/b.txt", 1);
+  MakeFile(texts_ + "/sub/c.txt", 1);
+  ADDTOTEXTDIRCOLLECTION("C:\\FULL\\");
+  std::string name;
+  for (int i = 0; i < 16367; ++i) {
+    name = "f" + std::to_string(i);
+    TFileDetails d{1, 0, 1, name.data()};
+    ASSERT_TRUE(ADDTOTEXTNAMECOLLECTION(&d));
+  }
+  Open();
+  msg::ScriptDialogAnswers({"OK", "OK"});
+  dlg_->SelectRows({0, 1});
+  dlg_->StoreSelection();  // the first row fills it: the message, and the second row is not tried
+  EXPECT_EQ(GETTEXTCOLLCOUNT(), 16368);
+  ASSERT_EQ(msg::RecordedDialogs().size(), 1u);
+  const msg::DialogRecord& r = msg::RecordedDialogs()[0];
+  EXPECT_EQ(r.text, "Limit of 16,368 files reached while processing c:\\texts");
+  EXPECT_EQ(r.kind, msg::DialogKind::Warning);
+  EXPECT_EQ(r.buttons, msg::mbOK | msg::mbHelp);
+  EXPECT_EQ(r.help_context, 474);
+  // A walk over a full collection stores nothing and says nothing more.
+  dlg_->SubDirsTooCheckBox->setChecked(true);
+  dlg_->SelectAllBitBtnClick();
+  EXPECT_EQ(GETTEXTCOLLCOUNT(), 16368);
+  EXPECT_EQ(msg::RecordedDialogs().size(), 1u);
+}
+
+TEST_F(StoringTest, FilesAreReplacedWholeOrNotAtAll) {
+  WriteText(c_ + "/old.txt", "old");
+  chmod((c_ + "/old.txt").c_str(), 0640);
+  int error = 0;
+  ASSERT_TRUE(WriteFileWhole("C:\\OLD.TXT", "new\r\n", &error));
+  EXPECT_EQ(ReadText(c_ + "/old.txt"), "new\r\n");
+  struct stat st {};
+  ASSERT_EQ(stat((c_ + "/old.txt").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);  // the old file's permissions stay
+  fs::create_directories(c_ + "/folder");
+  EXPECT_FALSE(WriteFileWhole("C:\\FOLDER", "x", &error));
+  EXPECT_EQ(error, EISDIR);
+  EXPECT_FALSE(WriteFileWhole("C:\\NOWHERE\\X.TXT", "x", &error));
+  EXPECT_EQ(error, ENOTDIR);
+  // No temporary file is left behind.
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(c_)) left.push_back(e.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"folder", "old.txt", "texts"}));
 }
 
 }  // namespace

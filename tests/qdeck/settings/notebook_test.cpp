@@ -892,6 +892,35 @@ TEST_F(NotebookTest, TagAndStopListBoxesActAtOnce) {
   EXPECT_EQ(heard_, (std::vector<std::pair<std::string, int>>{{"LoadStopList", 1}}));
 }
 
+TEST_F(NotebookTest, TagAndBrowserBrowseClearTheirSettingFirst) {
+  SETTAGFILENAME("C:\\OLD.TAG");
+  SETINTERNETBROWSER("C:\\OLD.EXE");
+  dlg_->LoadSettingsIntoControls();
+  msg::ScriptDialogAnswers({"Cancel", "Cancel"});
+  dlg_->ChooseTagFileBitBtn->click();
+  dlg_->InternetBrowseBitBtn->click();
+  EXPECT_EQ(dlg_->TagIncludeCombo->Text(), "");
+  EXPECT_EQ(std::string(GETTAGFILENAME()), " ");
+  EXPECT_FALSE(dlg_->TagActiveChkB->isChecked());
+  EXPECT_EQ(ARETAGSWANTED(), 0);
+  EXPECT_EQ(dlg_->InternetBrowserCombo->Text(), "");
+  EXPECT_EQ(std::string(GETINTERNETBROWSER()), " ");
+  ASSERT_EQ(msg::RecordedDialogs().size(), 2u);
+  EXPECT_EQ(msg::RecordedDialogs()[0].kind, msg::DialogKind::Open);
+  EXPECT_EQ(msg::RecordedDialogs()[0].text, "Open");
+  // A chosen tag file is stored at once, in lower case, and its list loaded.
+  WriteText(C() + "/NEW.TAG", "<b>\n");
+  WriteText(C() + "/WEB.EXE", "");
+  msg::ScriptDialogAnswers({"=C:\\NEW.TAG,OK", "=C:\\WEB.EXE,OK"});
+  heard_.clear();
+  dlg_->ChooseTagTranslationFileBitBtn->click();
+  dlg_->InternetBrowseBitBtn->click();
+  EXPECT_EQ(dlg_->TagTranslateCombo->Text(), "c:\\new.tag");
+  EXPECT_EQ(std::string(GETTAGTRANSLATEFILENAME()), "c:\\new.tag");
+  EXPECT_EQ(std::string(GETINTERNETBROWSER()), "c:\\web.exe");
+  EXPECT_EQ(heard_, (std::vector<std::pair<std::string, int>>{{"LoadTagTranslateList", 0}}));
+}
+
 TEST_F(NotebookTest, ReopeningShowsTheStoreAgain) {
   dlg_->LoadSettingsIntoControls();
   dlg_->TypeTokenCB->setEditText("999");
