@@ -332,7 +332,13 @@ TEST_F(TipsTest, TheIdeasButtonOnlyBringsAVisibleWindowToTheFront) {
   EXPECT_TRUE(tips_->isVisible());
   EXPECT_EQ(tips_->ClickedListTag, 1);
   EXPECT_EQ(tips_->SelectedNode(), 3);
-  // Closed, the button shows it again.
+  // Closed by the system menu or "Close": hidden, still there as tool 6.
+  tips_->close();
+  EXPECT_FALSE(tips_->isVisible());
+  EXPECT_EQ(TipsForm(), tips_);
+  EXPECT_EQ(GETWND(6), tips_->Handle());
+  form_->SuggestionsButton->click();
+  EXPECT_TRUE(tips_->isVisible());
   tips_->OKBtnClick();
   EXPECT_FALSE(tips_->isVisible());
   form_->SuggestionsButton->click();

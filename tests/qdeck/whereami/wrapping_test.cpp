@@ -3,6 +3,9 @@
 // on a line of its own, cut at the limit.
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+#include <QImage>
+
 #include "qdeck/whereami/Wrapping.h"
 
 namespace quill::qdeck::tips {
@@ -48,6 +51,41 @@ TEST(WrapLayoutTest, LaysOutPiecesLineByLine) {
     EXPECT_EQ(y, c.end_y) << c.name;
     EXPECT_EQ(bottom, c.bottom) << c.name;
   }
+}
+
+// Drawn with a real font: nothing of a word too wide lands right of the limit.
+TEST(DrawWrappedTest, AWordTooWideIsCutAtTheLimit) {
+  static int argc = 1;
+  static char name[] = "qdeck_whereami_wrapping_test";
+  static char* argv[] = {name, nullptr};
+  static QGuiApplication* app = new QGuiApplication(argc, argv);
+  (void)app;
+  QFont font(QStringLiteral("Arial"));
+  font.setPixelSize(12);
+  const QFontMetrics metrics(font);
+  const std::string text = "ab WWWWWWWWWWWWWWWWWWWW cd";
+  QImage image(200, 4 * metrics.height(), QImage::Format_ARGB32);
+  image.fill(Qt::white);
+  int x = 2, y = 0, mx = 2, my = 0;
+  {
+    QPainter p(&image);
+    p.setFont(font);
+    p.setPen(Qt::black);
+    p.setBackground(Qt::white);
+    p.setBackgroundMode(Qt::OpaqueMode);
+    EXPECT_EQ(DrawWrapped(&p, metrics, 60, x, y, text), 3 * metrics.height());
+  }
+  // Measuring gives the same.
+  EXPECT_EQ(DrawWrapped(nullptr, metrics, 60, mx, my, text), 3 * metrics.height());
+  EXPECT_EQ(mx, x);
+  EXPECT_EQ(my, y);
+  // The long word's line: ink left of the limit, none right of it.
+  int inked_left = 0, inked_right = 0;
+  for (int row = metrics.height(); row < 2 * metrics.height(); ++row)
+    for (int col = 0; col < 200; ++col)
+      if (QColor(image.pixel(col, row)) != QColor(Qt::white)) ++(col < 60 ? inked_left : inked_right);
+  EXPECT_GT(inked_left, 0);
+  EXPECT_EQ(inked_right, 0);
 }
 
 }  // namespace
