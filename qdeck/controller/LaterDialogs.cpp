@@ -21,8 +21,6 @@ void Heard(const char* name, int arg) {
 
 void SetProbe(Probe probe) { g_probe = std::move(probe); }
 
-void ShowWhereAmI() { Heard("ShowWhereAmI"); }
-
 }  // namespace quill::qdeck::dialogs
 
 namespace quill::qdeck::dialogs {
@@ -30,6 +28,7 @@ void CreateForms(QWidget* owner) {
   Heard("CreateForms");
   CreateSuspendDlg(owner);
   CreateProgressWnd(owner);
+  CreateWhereAmI(owner);
   CreateQMessageDialogue(owner);
   CreateSettingsNotebook(owner);
   CreateChooseTexts(owner);
