@@ -19,7 +19,10 @@ qdeck-main      tests/qdeck/controller/qdeck_shot
 setup-main      tests/setup/setup_shot
 qdeck-progress  tests/qdeck/progress/progress_shot
 qdeck-about     tests/qdeck/about/about_shot
+qdeck-whereami  tests/qdeck/whereami/whereami_shot
 qdeck-choosetexts tests/qdeck/choosetexts/choosetexts_shot
+qdeck-formula   tests/qdeck/formula/formula_shot
+qdeck-current-settings  tests/qdeck/allsettings/allsettings_shot
 qdeck-settings-text      tests/qdeck/settings/notebook_shot --page 2
 qdeck-settings-tags      tests/qdeck/settings/notebook_shot --page 4
 qdeck-settings-matching  tests/qdeck/settings/notebook_shot --page 6

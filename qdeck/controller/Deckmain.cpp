@@ -157,7 +157,7 @@ void TForm1::BuildControls() {
   SuggestionsButton = new QPushButton("Ideas", SayingsPanel);
   SuggestionsButton->setObjectName("SuggestionsButton");
   SetHint(SuggestionsButton, "ideas & map| ideas you may wish to try, plus map of the Tools");
-  connect(SuggestionsButton, &QPushButton::clicked, this, [] { dialogs::ShowWhereAmI(); });
+  connect(SuggestionsButton, &QPushButton::clicked, this, [] { dialogs::BringWhereAmIToFront(); });
 
   UserNamePanel = new QWidget(client);
   UserNamePanel->setObjectName("UserNamePanel");

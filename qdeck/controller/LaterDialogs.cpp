@@ -2,7 +2,9 @@
 
 #include <utility>
 
+#include "qdeck/allsettings/AllSettingsHooks.h"
 #include "qdeck/choosetexts/ChooseTextsDialog.h"
+#include "qdeck/formula/FormulaHooks.h"
 #include "qdeck/progress/Progrss.h"
 #include "qdeck/support/Qmessage.h"
 #include "qdeck/suspend/Suspend.h"
@@ -19,12 +21,6 @@ void Heard(const char* name, int arg) {
 
 void SetProbe(Probe probe) { g_probe = std::move(probe); }
 
-void ShowCurrentSettingsDialog() { Heard("ShowCurrentSettingsDialog"); }
-
-void ShowFormulaDialog() { Heard("ShowFormulaDialog"); }
-
-void ShowWhereAmI() { Heard("ShowWhereAmI"); }
-
 }  // namespace quill::qdeck::dialogs
 
 namespace quill::qdeck::dialogs {
@@ -32,8 +28,11 @@ void CreateForms(QWidget* owner) {
   Heard("CreateForms");
   CreateSuspendDlg(owner);
   CreateProgressWnd(owner);
+  CreateWhereAmI(owner);
   CreateQMessageDialogue(owner);
   CreateSettingsNotebook(owner);
   CreateChooseTexts(owner);
+  CreateFormulaForm(owner);
+  CreateAllSettingsForm(owner);
 }
 }  // namespace quill::qdeck::dialogs

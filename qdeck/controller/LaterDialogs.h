@@ -46,8 +46,11 @@ void ShowAboutBox();
 void FreeAboutBox();
 // The formula dialog, modal.
 void ShowFormulaDialog();
-// The "Where am I?" window: shown in front (hidden and shown again).
+// The "Where am I?" window: hidden and shown again in front (command 240),
+// or only brought to the front when it is visible (the Ideas button).
 void ShowWhereAmI();
+void BringWhereAmIToFront();
+void CreateWhereAmI(QWidget* owner);
 
 }  // namespace quill::qdeck::dialogs
 

@@ -22,6 +22,7 @@
 #include "qdeck/controller/LaterDialogs.h"
 #include "qdeck/controller/ProgramStrings.h"
 #include "qdeck/filelist/DiskSortList.h"
+#include "qdeck/formula/Parse_in.h"
 #include "qdeck/sortorders/CharTables.h"
 #include "qdeck/sortorders/SortOrders.h"
 #include "qdeck/support/Messages.h"
@@ -37,6 +38,7 @@ void InitUnits() {
   InitCall32();
   InitCall32Functions();
   InitSharedUI();
+  InitParseIn();
   UseProgramStrings();
   // Tools started from the program's folder are waited for until their
   // window appears, so a command posted right after reaches them.

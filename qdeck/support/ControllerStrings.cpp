@@ -7,6 +7,9 @@ namespace quill::qdeck {
 namespace {
 
 constexpr resources::StringEntry kStrings[] = {
+    // Labels of the Current Settings view that are no key of the defaults file.
+    {3, "last file"},
+    {150, "Database"},
     {5555, "3.00.00"},
     {5556, "3.00.00"},
     // Concordance sort columns, by key.

@@ -36,7 +36,7 @@ inline std::string StandinSuiteDir() {
 }
 
 // One line of a stand-in's log: "<event> <tool> <numbers...> <key> <value>...",
-// where "name" and "why" take the rest of the line.
+// where "name", "why" and "formula" take the rest of the line.
 struct StandinLine {
   std::string raw;
   std::string event;
@@ -66,7 +66,7 @@ inline StandinLine ParseStandinLine(const std::string& raw) {
       continue;
     }
     numbers = false;
-    if (word == "name" || word == "why") {
+    if (word == "name" || word == "why" || word == "formula") {
       std::string rest;
       std::getline(in, rest);
       l.fields[word] = rest.empty() ? rest : rest.substr(1);

@@ -15,6 +15,13 @@
 //                            Controller after registering and "closed"
 //                            (520 + id; Glancer 528) when it ends
 //   QUILL_STANDIN_SMALL_BUFFERS, QUILL_STANDIN_READ_BUFFERS: see TextReading.
+//   QUILL_STANDIN_FORMULA    "column,kind,value,heading;..." (heading "-":
+//                            none): after registering, builds these grid
+//                            headings in the store (SETGRIDHEADINGSPTR), sets
+//                            QUILL_STANDIN_ROWS rows (SETCURRENTENTRIES) and
+//                            posts command 259 to the Controller
+//   QUILL_STANDIN_REPEAT     a command code posted to the Controller every
+//                            50 ms while it runs
 //
 // Log lines (name is the tool's file name; time is CLOCK_MONOTONIC):
 //   started <name> <hwnd> <pid> id <id> time <t>
@@ -24,10 +31,11 @@
 //   close <name> mode close|ignore|hang|die time <t>
 //   text <name> <n> size <size> [result ...] name <full name>
 //   texts <name> count <n> time <t>
+//   formula <name> wparam <w> formula <the stored formula>
 //   ended <name> <hwnd> <pid> time <t>
 //   failed <name> why <reason>
-// After the numbers that follow the name come key-value pairs; "name" and
-// "why" take the rest of the line.
+// After the numbers that follow the name come key-value pairs; "name",
+// "why" and "formula" take the rest of the line.
 #include <poll.h>
 #include <signal.h>
 #include <unistd.h>
@@ -38,6 +46,7 @@
 #include <cstring>
 #include <string>
 
+#include "FormulaRequest.h"
 #include "StandinLog.h"
 #include "TextReading.h"
 #include "ToolNames.h"
@@ -52,6 +61,7 @@ using standin::Now;
 constexpr uint16_t kCmdChooseTexts = 258;
 constexpr uint16_t kCmdAutoProcessTexts = 277;
 constexpr uint16_t kCmdCloseTool = 950;
+constexpr uint16_t kCmdEnterFormula = 259;
 constexpr uint8_t kController = 3;
 
 volatile sig_atomic_t g_stop = 0;
@@ -64,10 +74,17 @@ struct Tool {
   int32_t answer = 0;
   long close_delay_ms = 0;
   bool notify = false;
+  int repeat = -1;  // code posted every 50 ms; -1: none
 };
 
 uint16_t StartedCode(int id) { return static_cast<uint16_t>(id == 9 ? 508 : 500 + id); }
 uint16_t ClosedCode(int id) { return static_cast<uint16_t>(id == 9 ? 528 : 520 + id); }
+
+void PostToController(const Tool& t, uint16_t code) {
+  quill_hwnd controller = GETWND(kController);
+  if (controller != 0 && controller != t.hwnd)
+    quill_user_post(t.hwnd, controller, WM_TOOLCOMMAND, code, quill_tool_lparam(t.hwnd, static_cast<uint8_t>(t.who.id)));
+}
 
 void Notify(const Tool& t, uint16_t code) {
   if (!t.notify) return;
@@ -114,6 +131,9 @@ void Handle(const Tool& t, const quill_message& m) {
       End(t, nullptr, 0);
     }
     if (t.close_mode == "close") End(t, &m, 0);
+  } else if (m.msg == WM_FORMULAENTERED) {
+    const char* formula = GETPARSEINPUTPCHAR();
+    LogLine("formula " + t.who.name + " wparam " + std::to_string(m.wparam) + " formula " + (formula ? formula : ""));
   } else if (m.msg == WM_TOOLCOMMAND && (m.wparam == kCmdChooseTexts || m.wparam == kCmdAutoProcessTexts)) {
     standin::ReadChosenTexts(t.who.name);
   }
@@ -141,6 +161,7 @@ int main(int argc, char** argv) {
   if (const char* v = std::getenv("QUILL_STANDIN_ANSWER"); v && *v) t.answer = static_cast<int32_t>(std::strtol(v, nullptr, 10));
   if (const char* v = std::getenv("QUILL_STANDIN_CLOSE_DELAY_MS"); v && *v) t.close_delay_ms = std::strtol(v, nullptr, 10);
   if (const char* v = std::getenv("QUILL_STANDIN_NOTIFY"); v && *v) t.notify = std::strcmp(v, "0") != 0;
+  if (const char* v = std::getenv("QUILL_STANDIN_REPEAT"); v && *v) t.repeat = static_cast<int>(std::strtol(v, nullptr, 10));
 
   if (lexpool_attach() < 0) {
     std::fprintf(stderr, "standin: %s\n", lexpool_attach_error());
@@ -164,11 +185,18 @@ int main(int argc, char** argv) {
   LogLine("started " + t.who.name + " " + std::to_string(t.hwnd) + " " + std::to_string(getpid()) + " id " +
           std::to_string(t.who.id) + " time " + Now());
   Notify(t, StartedCode(t.who.id));
+  if (const char* spec = std::getenv("QUILL_STANDIN_FORMULA"); spec && *spec) {
+    if (!standin::BuildGridHeadings(spec)) LogLine("failed " + t.who.name + " why grid headings");
+    const char* rows = std::getenv("QUILL_STANDIN_ROWS");
+    SETCURRENTENTRIES(rows ? static_cast<int32_t>(std::strtol(rows, nullptr, 10)) : 0);
+    PostToController(t, kCmdEnterFormula);
+  }
 
   const int fd = quill_user_fd();
   while (!g_stop) {
     pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, 500) < 0 && errno != EINTR) break;
+    if (poll(&p, 1, t.repeat >= 0 ? 50 : 500) < 0 && errno != EINTR) break;
+    if (t.repeat >= 0) PostToController(t, static_cast<uint16_t>(t.repeat));
     quill_message m;
     while (!g_stop && quill_user_receive(&m) == 1) Handle(t, m);
   }
