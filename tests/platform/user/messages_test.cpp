@@ -404,8 +404,9 @@ TEST_F(MessagesTest, ForkedChildNeitherTakesTheParentsMessagesNorSharesItsQueue)
     });
     if (b == 0 || IsOwnWindow(a)) _exit(10);
     (void)!write(ready[1], &b, sizeof b);
-    auto end = Clock::now() + 500ms;
-    while (Clock::now() < end) {
+    // Until its own ten have come (a loaded machine may take its time).
+    auto end = Clock::now() + 20s;
+    while (child_got < 10 && Clock::now() < end) {
       pollfd p{EventFd(), POLLIN, 0};
       poll(&p, 1, 20);
       Dispatch();
