@@ -94,7 +94,7 @@ class TChoosTxtDlg : public QDialog {
   void ShowLB();
   bool ListMatchingFiles(const std::string& dir);
   bool StoreFiles(const std::string& dir, int32_t last_index, bool all);
-  // Stores every file of a folder that matches the specifications; the
+  // Stores every file of a folder that matches the file specifications; the
   // folder's "\" is added when it is missing. False when busy.
   bool StoreAllFilesOfDirectory(const std::string& dir);
   void CollectSubDirectories(const std::string& mask);

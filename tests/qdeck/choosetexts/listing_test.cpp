@@ -64,7 +64,7 @@ TEST_F(ChooseTextsTest, Specifications) {
     SetSpecs(c.specs);
     EXPECT_EQ(Names(), c.names);
   }
-  EXPECT_EQ(dlg_->Text(dlg_->CurrentDirLabel), "C:\\TEXTS\\*.doc");  // the specification names its own folder
+  EXPECT_EQ(dlg_->Text(dlg_->CurrentDirLabel), "C:\\TEXTS\\*.doc");  // a file specification with a folder names it
   // The listing in the order the searches found it: *.txt first, then *.asc.
   SetSpecs("*.asc;*.txt");
   dlg_->Entries->SetSortSetting({skName, true});
