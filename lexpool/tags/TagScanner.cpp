@@ -380,10 +380,28 @@ inline std::size_t PlainBlocks(unsigned char* text, std::size_t len, std::size_t
   // same for all), or the counter is 0.
   if (st.counter != static_cast<uint32_t>(st.inside)) return base;
   bool inside = st.inside;
-  std::size_t p = st.p;
-  bool open_from_before = inside;  // an open tag this loop has not blanked
-  typename Mask::Block before{};   // the block before, as read
+  typename Mask::Block before{};  // the block before, as read
   uint64_t before_open = 0, before_blank = 0;
+  if (inside) {
+    // The tag from before must close at this block's first closer, in reach.
+    if (base + 64 > len) return base;
+    const typename Mask::Block v = Mask::Load(text + base);
+    uint64_t open, close;
+    Mask::Classify(v, opener, closer, kBlankCloser, open, close);
+    const uint64_t others = ~close;
+    uint64_t sum;
+    const bool carry = AddCarrying(others, open, true, sum);
+    if ((open & sum) != 0 || close == 0 || base + static_cast<std::size_t>(__builtin_ctzll(close)) - st.p >= kTagLimit)
+      return base;
+    std::memset(text + st.p, ' ', base - st.p);
+    const uint64_t blank = sum ^ others;
+    Mask::Store(text + base, v, blank);
+    before = v;
+    before_open = open;
+    before_blank = blank;
+    inside = carry;
+    base += 64;
+  }
   for (; base + 64 <= len; base += 64) {
     const typename Mask::Block v = Mask::Load(text + base);
     uint64_t open, close;
@@ -391,17 +409,9 @@ inline std::size_t PlainBlocks(unsigned char* text, std::size_t len, std::size_t
     const uint64_t others = ~close;
     uint64_t sum;
     const bool carry = AddCarrying(others, open, inside, sum);
-    // An opener inside a tag, or a tag from before running through.
-    bool bad = ((open & sum) != 0) | (inside & (close == 0));
-    if (open_from_before & !bad) [[unlikely]] {
-      // The tag from before closes at this block's first closer: in reach?
-      bad = base + static_cast<std::size_t>(__builtin_ctzll(close)) - p >= kTagLimit;
-      if (!bad) {
-        std::memset(text + p, ' ', base - p);
-        open_from_before = false;
-      }
-    }
-    if (bad) [[unlikely]] break;
+    // An opener inside a tag, or the tag from the block before running through.
+    if (((open & sum) != 0) | (inside & (close == 0))) [[unlikely]]
+      break;
     const uint64_t blank = sum ^ others;
     Mask::Store(text + base, v, blank);
     before = v;
@@ -409,13 +419,11 @@ inline std::size_t PlainBlocks(unsigned char* text, std::size_t len, std::size_t
     before_blank = blank;
     inside = carry;
   }
-  if (inside && !open_from_before) {
+  if (inside) {
     // The tag opened at the last opener of the block before is still open.
     const std::size_t last = static_cast<std::size_t>(63 - __builtin_clzll(before_open));
-    p = base - 64 + last;
+    const std::size_t p = base - 64 + last;
     Mask::Store(text + base - 64, before, before_blank & ((uint64_t{1} << last) - 1));
-  }
-  if (inside) {
     const std::size_t start = p + 1;
     st = {1, true, p, start, std::min<std::size_t>(len - start, kTagLimit - 1)};
   } else {
