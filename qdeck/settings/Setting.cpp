@@ -181,6 +181,7 @@ void TMultPageDlg::FormActivate() {
 void TMultPageDlg::FormDeactivate() { LoadEditedLists(); }
 
 void TMultPageDlg::FormDestroy() {
+  ReleaseLists();
   MatchEditFont.reset();
 }
 

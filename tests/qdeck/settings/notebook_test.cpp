@@ -911,7 +911,8 @@ TEST_F(NotebookTest, TagAndBrowserBrowseClearTheirSettingFirst) {
   // A chosen tag file is stored at once, in lower case, and its list loaded.
   WriteText(C() + "/NEW.TAG", "<b>\n");
   WriteText(C() + "/WEB.EXE", "");
-  msg::ScriptDialogAnswers({"=C:\\NEW.TAG,OK", "=C:\\WEB.EXE,OK"});
+  // The chosen list's report takes the second answer.
+  msg::ScriptDialogAnswers({"=C:\\NEW.TAG,OK", "OK", "=C:\\WEB.EXE,OK"});
   heard_.clear();
   dlg_->ChooseTagTranslationFileBitBtn->click();
   dlg_->InternetBrowseBitBtn->click();
