@@ -247,7 +247,6 @@ void TMultPageDlg::LoadMatchList() {
 }
 
 void TMultPageDlg::ReleaseLists() {
-  if (!LemmaList && !MatchList) return;
   SETLEMMACOLLPTR(nullptr);
   SETMATCHCOLLPTR(nullptr);
   if (LemmaList) LemmaList->Free();

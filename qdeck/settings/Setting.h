@@ -291,6 +291,7 @@ class TMultPageDlg : public QDialog {
   bool loading_ = false;
   bool created_ = false;
   bool code_page_changed_ = false;  // by the user, since the last load
+  bool lists_load_posted_ = false;  // a deactivation's list loading waits
   uint16_t loaded_code_page_ = 0;
 };
 
