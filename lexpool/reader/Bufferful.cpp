@@ -339,7 +339,8 @@ BufferfulResult ProcessBufferful(unsigned char* buf, std::size_t bytes_read, boo
   uint32_t extra = 0;
   const std::size_t scan_len = std::min(w.len, keep);
   if (s.IgnoreTags)
-    for (const auto& pat : s.Patterns) ScanTags(buf, scan_len, pat.Opener, pat.Closer, s.TagTable, tags, extra);
+    for (const auto& pat : s.Patterns)
+      ScanTagsWith(s.Scan, buf, scan_len, pat.Opener, pat.Closer, s.TagTable, tags, extra);
 
   if (at_end) return r;  // everything to the end is delivered
   // The text ended early leaves at least its first byte (a section is cut

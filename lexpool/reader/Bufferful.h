@@ -55,6 +55,9 @@ struct ReaderSettings {
   std::vector<Pattern> Patterns;
   std::string MarkerSet;  // at most 200 distinct characters
   bool InMarkerSet[256] = {};
+  // How the tags are scanned (all kinds give the same result; tests read
+  // with the scan event by event as the reference).
+  ScanKind Scan = ScanKind::Best;
 };
 
 // Select between texts over the first buffer-ful: true when the text passes.

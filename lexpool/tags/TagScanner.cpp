@@ -45,9 +45,18 @@ void TagTableView::Assign(const TagPatternView* entries, std::size_t count) {
 void TagTableView::BuildPairs() {
   std::fill(std::begin(pair_slot_), std::end(pair_slot_), kNoPairSlot);
   pairs_.clear();
+  ranges_.clear();
+  range_mask_ = 0;
+  ranges_apart_ = false;
   // An entry that starts with a wildcard can match after any opener.
   if (begin_[kWildOne] != begin_[kWildRun + 1]) return;
   auto wild = [](unsigned char c) { return c == kWildOne || c == kWildDigit || c == kWildRun; };
+  auto pair_of = [this](std::size_t k) { return unsigned{entries_[k].Text[1]} << 8 | entries_[k].Text[2]; };
+  struct Group {
+    uint32_t key;
+    std::size_t from, to;
+  };
+  std::vector<Group> groups;
   int slots = 0;
   for (int b = 0; b < 256 && slots < kMaxPairSlots; ++b) {
     const std::size_t from = begin_[b], to = begin_[b + 1];
@@ -57,11 +66,58 @@ void TagTableView::BuildPairs() {
       usable = entries_[k].Length >= 3 && !wild(entries_[k].Text[1]) && !wild(entries_[k].Text[2]);
     if (!usable) continue;
     pairs_.resize((slots + 1) * 1024u, 0);
-    for (std::size_t k = from; k < to; ++k) {
-      const unsigned pair = unsigned{entries_[k].Text[1]} << 8 | entries_[k].Text[2];
-      pairs_[slots * 1024u + pair / 64] |= uint64_t{1} << (pair % 64);
+    uint64_t* bits = &pairs_[slots * 1024u];
+    const std::size_t groups_before = groups.size();
+    for (std::size_t k = from; k < to && usable; ++k) {
+      const unsigned pair = pair_of(k);
+      if (k > from && pair == pair_of(k - 1)) {
+        groups.back().to = k + 1;
+        continue;
+      }
+      // The entries of one pair stand together in a table in order.
+      usable = ((bits[pair / 64] >> (pair % 64)) & 1) == 0;
+      bits[pair / 64] |= uint64_t{1} << (pair % 64);
+      groups.push_back({(static_cast<uint32_t>(slots) << 16 | pair) + 1, k, k + 1});
+    }
+    if (!usable) {
+      groups.resize(groups_before);
+      pairs_.resize(slots * 1024u);
+      continue;
     }
     pair_slot_[b] = static_cast<uint8_t>(slots++);
+  }
+  // As large as it takes (within bounds) for every key to stand in its own
+  // place: the scan then finds it at the first try.
+  uint32_t size = 16;
+  while (size < 2 * groups.size()) size *= 2;
+  for (;; size *= 2) {
+    std::vector<bool> taken(size);
+    bool apart = true;
+    for (const Group& g : groups) {
+      const uint32_t h = PairHash(g.key, size - 1);
+      apart = apart && !taken[h];
+      taken[h] = true;
+    }
+    ranges_apart_ = apart;
+    if (apart || size >= 16 * groups.size()) break;
+  }
+  ranges_.assign(size, PairEntries{0, 0, 0, 0, 0, false});
+  range_mask_ = size - 1;
+  for (const Group& g : groups) {
+    uint32_t h = PairHash(g.key);
+    while (ranges_[h].Key != 0) h = (h + 1) & range_mask_;
+    PairEntries r{g.key, static_cast<uint16_t>(g.from), static_cast<uint16_t>(g.to), 0, 0, false};
+    const TagPatternView& e = entries_[g.from];
+    r.Simple = g.to == g.from + 1 && e.Length <= 8 &&
+               std::none_of(e.Text, e.Text + e.Length, [&](unsigned char c) { return wild(c); });
+    if (r.Simple) {
+      unsigned char value[8] = {}, mask[8] = {};
+      std::memcpy(value, e.Text, e.Length);
+      std::memset(mask, 0xFF, e.Length);
+      std::memcpy(&r.Value, value, 8);
+      std::memcpy(&r.Mask, mask, 8);
+    }
+    ranges_[h] = r;
   }
 }
 
@@ -300,8 +356,49 @@ struct Avx512Mask {
 
 }  // namespace
 
+namespace {
+
+// MatchTagTable where text[p] has a pair slot and p + 2 < len: only entries
+// that go on with text[p + 1] and text[p + 2] can match (no entry of the
+// slot has a wildcard there, and none starts with one), and before the
+// first of them the search never stops (it stops only at an entry whose
+// second byte is greater than the text's).
+inline __attribute__((always_inline)) int MatchByPair(const unsigned char* text, std::size_t len, std::size_t p,
+                                                      const TagTableView& table, int slot) {
+  const unsigned pair = unsigned{text[p + 1]} << 8 | text[p + 2];
+  if (!table.HasPair(slot, pair)) return -1;
+  std::size_t from, to;
+  table.PairRange(slot, pair, from, to);
+  for (std::size_t i = from; i < to; ++i)
+    if (CompareEntry(text, len, p, table[i]) == Cmp::Match) return static_cast<int>(i);
+  return -1;
+}
+
+// The table's answer for the opener at p (p + 8 <= len, its first byte
+// the slot's) where it is quick to tell: sure is false elsewhere.
+inline __attribute__((always_inline)) int QuickMatch(const TagTableView::Quick& q, const unsigned char* text,
+                                                     std::size_t p, bool& sure) {
+  const unsigned pair = unsigned{text[p + 1]} << 8 | text[p + 2];
+  const uint32_t key = q.SlotKey + pair;
+  const TagTableView::PairEntries& e = q.Ranges[TagTableView::PairHash(key, q.Mask)];
+  uint64_t t;
+  std::memcpy(&t, text + p, 8);
+  const bool own = e.Key == key;
+  // Where every key stands in its own place, another key (or none) there
+  // means no entry goes on with the pair.
+  const bool present = q.Apart ? own : ((q.Bits[pair / 64] >> (pair % 64)) & 1) != 0;
+  sure = (!present) | (own & e.Simple);
+  // e.From when the entry matches, else -1 (without a branch).
+  const int32_t yes = -static_cast<int32_t>(own & e.Simple & (((t ^ e.Value) & e.Mask) == 0));
+  return (static_cast<int32_t>(e.From) & yes) | ~yes;
+}
+
+}  // namespace
+
 int MatchTagTable(const unsigned char* text, std::size_t len, std::size_t p, const TagTableView& table) {
-  if (table.Count() == 0 || p >= len || table.Refuses(text, len, p)) return -1;
+  if (table.Count() == 0 || p >= len) return -1;
+  const int slot = table.PairSlot(text[p]);
+  if (slot >= 0 && p + 2 < len) return MatchByPair(text, len, p, table, slot);
   // Entries whose first byte is a wildcard can match any opener; visit their
   // ranges and the opener's in table order.
   const unsigned char b = text[p];
@@ -365,36 +462,46 @@ inline __attribute__((always_inline)) bool AddCarrying(uint64_t a, uint64_t b, b
 #endif
 }
 
-// Blocks of 64 bytes without a tag table, done at once while each is plain:
-// a tag opened with the counter at 0, no opener inside a tag, the tag from
-// before closed here in reach. The bits of the tags come from one addition
-// (a carry runs from each opener to the next closer). A tag still open at a
-// block's end is blanked at once too, and the block is put back as it was
-// read, but for its closed tags, when the loop ends with the tag open (the
-// next block is not plain, or the text ends). Returns the first block not
-// done (its events go one by one), or the first not whole.
-template <class Mask, bool kBlankCloser>
-inline std::size_t PlainBlocks(unsigned char* text, std::size_t len, std::size_t base, unsigned char opener,
-                               unsigned char closer, ScanState& st) {
+// Blocks of 64 bytes, done at once while each is plain: a tag opened with
+// the counter at 0, no opener inside a tag, the tag from before closed here
+// in reach. The bits of the tags come from one addition (a carry runs from
+// each opener to the next closer). A tag still open at a block's end is
+// blanked at once too, and the block is put back as it was read, but for
+// its closed tags, when the loop ends with the tag open (the next block is
+// not plain, or the blocks end). With kSkip, wanted[(b - wanted_base) / 64]
+// holds the wanted openers of the block at b: they open no tag, and one
+// inside a tag makes the block not plain. Returns the first block not done
+// (its events go one by one), or end.
+template <class Mask, bool kBlankCloser, bool kSkip>
+inline std::size_t PlainBlocks(unsigned char* text, std::size_t len, std::size_t base, std::size_t end,
+                               unsigned char opener, unsigned char closer, ScanState& st, const uint64_t* wanted,
+                               std::size_t wanted_base) {
   // A tag open here was opened with the counter at 0 (its reach is the
   // same for all), or the counter is 0.
   if (st.counter != static_cast<uint32_t>(st.inside)) return base;
   bool inside = st.inside;
   typename Mask::Block before{};  // the block before, as read
   uint64_t before_open = 0, before_blank = 0;
+  auto skip = [&](std::size_t b) -> uint64_t {
+    if constexpr (kSkip) return wanted[(b - wanted_base) >> 6];
+    return 0;
+  };
   if (inside) {
     // The tag from before must close at this block's first closer, in reach.
-    if (base + 64 > len) return base;
+    if (base + 64 > end) return base;
     const typename Mask::Block v = Mask::Load(text + base);
     uint64_t open, close;
     Mask::Classify(v, opener, closer, kBlankCloser, open, close);
+    const uint64_t w = skip(base);
+    open &= ~w;
     const uint64_t others = ~close;
     uint64_t sum;
     const bool carry = AddCarrying(others, open, true, sum);
-    if ((open & sum) != 0 || close == 0 || base + static_cast<std::size_t>(__builtin_ctzll(close)) - st.p >= kTagLimit)
+    const uint64_t blank = sum ^ others;
+    if ((open & sum) != 0 || (w & blank) != 0 || close == 0 ||
+        base + static_cast<std::size_t>(__builtin_ctzll(close)) - st.p >= kTagLimit)
       return base;
     std::memset(text + st.p, ' ', base - st.p);
-    const uint64_t blank = sum ^ others;
     Mask::Store(text + base, v, blank);
     before = v;
     before_open = open;
@@ -402,17 +509,19 @@ inline std::size_t PlainBlocks(unsigned char* text, std::size_t len, std::size_t
     inside = carry;
     base += 64;
   }
-  for (; base + 64 <= len; base += 64) {
+  for (; base + 64 <= end; base += 64) {
     const typename Mask::Block v = Mask::Load(text + base);
     uint64_t open, close;
     Mask::Classify(v, opener, closer, kBlankCloser, open, close);
+    const uint64_t w = skip(base);
+    open &= ~w;
     const uint64_t others = ~close;
     uint64_t sum;
     const bool carry = AddCarrying(others, open, inside, sum);
-    // An opener inside a tag, or the tag from the block before running through.
-    if (((open & sum) != 0) | (inside & (close == 0))) [[unlikely]]
-      break;
     const uint64_t blank = sum ^ others;
+    // An opener inside a tag, or the tag from the block before running through.
+    if (((open & sum) != 0) | ((w & blank) != 0) | (inside & (close == 0))) [[unlikely]]
+      break;
     Mask::Store(text + base, v, blank);
     before = v;
     before_open = open;
@@ -438,6 +547,13 @@ inline std::size_t PlainBlocks(unsigned char* text, std::size_t len, std::size_t
 // reach) is done at once: the bits of its tags are found with one addition
 // (a carry runs from each opener to the next closer) and blanked together.
 // Any other block goes event by event; both give the same result.
+//
+// With a tag table, the blocks go a window at a time: first every opener
+// of the window is looked up in the table (the text from an opener on is
+// the same then as when its event comes, since only tags before it have
+// been blanked by then) and the wanted ones recorded (every wanted opener
+// is, in text order, whatever the tags around it), then the window's blocks
+// are scanned with the wanted openers known.
 template <class Mask, bool kWithTable, bool kBlankCloser, bool kBlocks>
 inline void ScanBody(unsigned char* text, std::size_t len, unsigned char opener, unsigned char closer,
                      const TagTableView& table, TagsFound& found, uint32_t& extra_jump_back) {
@@ -463,10 +579,10 @@ inline void ScanBody(unsigned char* text, std::size_t len, unsigned char opener,
     allowed = std::min({len - start, std::size_t{kTagLimit}, room});
     inside = true;
   };
-  // The table's answers for the openers of the block in hand, when known:
-  // the text from an opener on is the same when its event comes.
-  int idx[64];
-  const int* known = nullptr;
+  // The wanted openers of the block in hand when they are known (and
+  // recorded already).
+  bool known = false;
+  uint64_t known_wanted = 0;
   std::size_t known_base = 0;
   auto at = [&](std::size_t i) __attribute__((always_inline)) {
     const unsigned char c = text[i];
@@ -484,71 +600,104 @@ inline void ScanBody(unsigned char* text, std::size_t len, unsigned char opener,
     }
     if (c != opener) return;  // a closer outside a tag
     if constexpr (kWithTable) {
-      int idx = known != nullptr ? known[i - known_base] : MatchTagTable(text, len, i, table);
-      if (idx >= 0) {
-        record(idx, i);
-        return;  // the inside of a wanted tag is scanned too
+      // The inside of a wanted tag is scanned too.
+      if (known) {
+        if ((known_wanted >> (i - known_base)) & 1) return;
+      } else {
+        const int idx = MatchTagTable(text, len, i, table);
+        if (idx >= 0) {
+          record(idx, i);
+          return;
+        }
       }
     }
     open_at(i);
   };
-
-  std::size_t base = 0;
-  for (; base + 64 <= len; base += 64) {
-    if constexpr (kBlocks && !kWithTable) {
-      base = PlainBlocks<Mask, kBlankCloser>(text, len, base, opener, closer, st);
-      if (base + 64 > len) break;
-    }
-    const typename Mask::Block v = Mask::Load(text + base);
+  // The block at b, event by event.
+  auto events = [&](std::size_t b) __attribute__((always_inline)) {
+    const typename Mask::Block v = Mask::Load(text + b);
     uint64_t open, close;
     Mask::Classify(v, opener, closer, kBlankCloser, open, close);
-    if constexpr (kBlocks && kWithTable) {
-      // The block at once, unless something in it needs the events one by
-      // one: a tag opened with the counter above 0, the tag from before
-      // not closed here in reach, an opener inside a tag.
-      uint64_t wanted = 0;
-      if constexpr (kWithTable) {
-        for (uint64_t m = open; m != 0; m &= m - 1) {
-          const int j = __builtin_ctzll(m);
-          const std::size_t at_j = base + static_cast<std::size_t>(j);
-          idx[j] = table.Refuses(text, len, at_j) ? -1 : MatchTagTable(text, len, at_j, table);
-          if (idx[j] >= 0) wanted |= uint64_t{1} << j;
-        }
-      }
-      const uint64_t openers = open & ~wanted, others = ~close;
-      uint64_t sum;
-      bool carry = __builtin_add_overflow(others, openers, &sum);
-      carry |= __builtin_add_overflow(sum, uint64_t{inside}, &sum);
-      const uint64_t flipped = sum ^ others;
-      const std::size_t first_close = base + static_cast<std::size_t>(__builtin_ctzll(close | (uint64_t{1} << 63)));
-      const bool bad = counter != static_cast<uint32_t>(inside) || (openers & sum) != 0 || (wanted & flipped) != 0 ||
-                       (carry && openers == 0) || (inside && (close == 0 || first_close - start >= allowed));
-      if (!bad) [[likely]] {
-        if constexpr (kWithTable) {
-          for (uint64_t m = wanted; m != 0; m &= m - 1) {
-            const int j = __builtin_ctzll(m);
-            record(idx[j], base + static_cast<std::size_t>(j));
-          }
-        }
-        const int last = 63 - __builtin_clzll(openers | 1);
-        // With a carry the last opener's tag runs on past the block.
-        const uint64_t blank = flipped & (carry ? (uint64_t{1} << last) - 1 : ~uint64_t{0});
-        if (inside) [[unlikely]] std::memset(text + p, ' ', base - p);
-        Mask::Store(text + base, v, blank);
-        if (carry) {
-          p = base + static_cast<std::size_t>(last);
-          start = p + 1;
-          allowed = std::min<std::size_t>(len - start, kTagLimit - 1);
-        }
-        inside = carry;
-        counter = carry ? 1 : 0;
-        continue;
-      }
-      known = idx;
-      known_base = base;
+    for (uint64_t m = open | close; m != 0; m &= m - 1) at(b + static_cast<std::size_t>(__builtin_ctzll(m)));
+  };
+
+  std::size_t base = 0;
+  const std::size_t blocks_end = len & ~std::size_t{63};
+  if constexpr (!kBlocks) {
+    for (; base < blocks_end; base += 64) events(base);
+  } else if constexpr (!kWithTable) {
+    for (; base < blocks_end; base += 64) {
+      base = PlainBlocks<Mask, kBlankCloser, false>(text, len, base, blocks_end, opener, closer, st, nullptr, 0);
+      if (base >= blocks_end) break;
+      events(base);
     }
-    for (uint64_t m = open | close; m != 0; m &= m - 1) at(base + static_cast<std::size_t>(__builtin_ctzll(m)));
-    known = nullptr;
+  } else {
+    constexpr std::size_t kWindow = 2048;
+    uint64_t wanted[kWindow / 64];
+    uint32_t where[kWindow + 2];  // the window's openers (2 more written)
+    struct Found {
+      int idx;
+      uint32_t at;
+    } hits[kWindow];
+    const int pair_slot = table.PairSlot(opener);
+    const bool quick = pair_slot >= 0;
+    const TagTableView::Quick q = quick ? table.QuickFor(pair_slot) : TagTableView::Quick{};
+    while (base < blocks_end) {
+      const std::size_t wend = std::min(blocks_end, base + kWindow);
+      std::size_t n = 0;
+      for (std::size_t b = base; b < wend; b += 64) {
+        uint64_t open, close;
+        Mask::Classify(Mask::Load(text + b), opener, closer, kBlankCloser, open, close);
+        wanted[(b - base) >> 6] = 0;
+        // Two places at once (written whether there or not), any more one
+        // by one.
+        const std::size_t count = static_cast<std::size_t>(__builtin_popcountll(open));
+        constexpr uint64_t kTop = uint64_t{1} << 63;
+        uint64_t m = open;
+        where[n] = static_cast<uint32_t>(b + static_cast<std::size_t>(__builtin_ctzll(m | kTop)));
+        m &= m - 1;
+        where[n + 1] = static_cast<uint32_t>(b + static_cast<std::size_t>(__builtin_ctzll(m | kTop)));
+        m &= m - 1;
+        if (m != 0) [[unlikely]] {
+          for (std::size_t k = 2; m != 0; ++k, m &= m - 1)
+            where[n + k] = static_cast<uint32_t>(b + static_cast<std::size_t>(__builtin_ctzll(m)));
+        }
+        n += count;
+      }
+      std::size_t hit_count = 0, k = 0;
+      if (quick) {
+        // Those with 8 bytes of text from them on (the places are in order).
+        std::size_t safe = n;
+        while (safe > 0 && where[safe - 1] + 8 > len) --safe;
+        for (; k < safe; ++k) {
+          const std::size_t i = where[k];
+          bool sure;
+          int r = QuickMatch(q, text, i, sure);
+          if (!sure) [[unlikely]] r = MatchTagTable(text, len, i, table);
+          hits[hit_count] = {r, static_cast<uint32_t>(i)};
+          hit_count += r >= 0;
+        }
+      }
+      for (; k < n; ++k) {
+        const int r = MatchTagTable(text, len, where[k], table);
+        hits[hit_count] = {r, where[k]};
+        hit_count += r >= 0;
+      }
+      for (std::size_t k = 0; k < hit_count; ++k) {
+        record(hits[k].idx, hits[k].at);
+        wanted[(hits[k].at - base) >> 6] |= uint64_t{1} << (hits[k].at & 63);
+      }
+      for (std::size_t b = base; b < wend; b += 64) {
+        b = PlainBlocks<Mask, kBlankCloser, true>(text, len, b, wend, opener, closer, st, wanted, base);
+        if (b >= wend) break;
+        known = true;
+        known_wanted = wanted[(b - base) >> 6];
+        known_base = b;
+        events(b);
+        known = false;
+      }
+      base = wend;
+    }
   }
   for (std::size_t i = base; i < len; ++i) {
     const unsigned char c = text[i];

@@ -49,15 +49,53 @@ class TagTableView {
   bool HasSecondIndex(unsigned char b) const { return slot_[b] != kNoSlot; }
   uint16_t SecondBegin(unsigned char b, unsigned c) const { return second_[slot_[b] * 257u + c]; }
 
-  // True when no entry can match the text at p (text[p] the opener): no
-  // entry that starts with text[p] goes on with text[p + 1] and text[p + 2].
   // Known for a few first bytes, those whose entries all have three or more
-  // characters and no wildcard among their first three; false elsewhere.
-  bool Refuses(const unsigned char* text, std::size_t len, std::size_t p) const {
-    const uint8_t slot = pair_slot_[text[p]];
-    if (slot == kNoPairSlot || p + 2 >= len) return false;
-    const unsigned pair = unsigned{text[p + 1]} << 8 | text[p + 2];
-    return ((pairs_[slot * 1024u + pair / 64] >> (pair % 64)) & 1) == 0;
+  // characters and no wildcard among their first three (and no entry that
+  // starts with a wildcard): their pair slots.
+  // The entries of one (slot, pair), by open addressing over the key
+  // (slot << 16 | pair) + 1; Key 0 is a free place. Simple when they are
+  // one entry of at most 8 characters without a wildcard: it matches the
+  // text at p (with p + 8 <= len) when the 8 bytes there, masked, equal
+  // Value.
+  struct PairEntries {
+    uint32_t Key;
+    uint16_t From, To;
+    uint64_t Value, Mask;
+    bool Simple;
+  };
+  static uint32_t PairHash(uint32_t key, uint32_t mask) { return (key * 0x9E3779B1u >> 12) & mask; }
+  // What the scan needs to look up a slot's pairs by itself.
+  struct Quick {
+    const uint64_t* Bits;  // the slot's 65536 pairs
+    const PairEntries* Ranges;
+    uint32_t Mask, SlotKey;
+    bool Apart;  // every key stands in the place it hashes to
+  };
+  Quick QuickFor(int slot) const {
+    return {&pairs_[static_cast<unsigned>(slot) * 1024u], ranges_.data(), range_mask_,
+            (static_cast<uint32_t>(slot) << 16) + 1, ranges_apart_};
+  }
+
+  // The pair slot of first byte b, or -1 when it has none.
+  int PairSlot(unsigned char b) const { return pair_slot_[b] == kNoPairSlot ? -1 : pair_slot_[b]; }
+  // Whether an entry of the slot goes on with the bytes of pair (second
+  // byte high, third byte low).
+  bool HasPair(int slot, unsigned pair) const {
+    return ((pairs_[static_cast<unsigned>(slot) * 1024u + pair / 64] >> (pair % 64)) & 1) != 0;
+  }
+  // The entries [from, to) of the slot that go on with pair (which HasPair):
+  // in a table in order they stand together.
+  struct PairEntries;
+  void PairRange(int slot, unsigned pair, std::size_t& from, std::size_t& to) const {
+    const uint32_t key = (static_cast<uint32_t>(slot) << 16 | pair) + 1;
+    for (uint32_t h = PairHash(key);; h = (h + 1) & range_mask_) {
+      const PairEntries& r = ranges_[h];
+      if (r.Key == key || r.Key == 0) {
+        from = r.From;
+        to = r.To;
+        return;
+      }
+    }
   }
 
  private:
@@ -66,6 +104,10 @@ class TagTableView {
   static constexpr int kMaxPairSlots = 4;
   uint8_t pair_slot_[256];
   std::vector<uint64_t> pairs_;  // 65536 bits per slot
+  std::vector<PairEntries> ranges_;
+  uint32_t range_mask_ = 0;
+  bool ranges_apart_ = false;
+  uint32_t PairHash(uint32_t key) const { return PairHash(key, range_mask_); }
   void BuildPairs();
   const TagPatternView* entries_ = nullptr;
   std::size_t count_ = 0;

@@ -17,6 +17,7 @@ struct ReadResult {
   std::string delivered;          // the delivered bytes of every buffer-ful, in order
   std::vector<std::string> texts; // each buffer-ful's processed text
   std::vector<BufferfulResult> results;
+  std::vector<std::vector<TTagBufferInfo>> tags;  // each buffer-ful's tags-found table up to its end mark
   std::string error;              // empty when every check held
 };
 
@@ -57,6 +58,8 @@ inline ReadResult ReadThrough(const std::string& file, const ReaderSettings& s, 
       if (tags.Entries[i].TagPosition == 0 || tags.Entries[i].TagPosition > n) out.error = "bad tag position";
     if (tags.Entries[0].TagIndex != 0 || tags.Entries[0].TagPosition != 0) out.error = "entry 0 written";
     const unsigned mark = std::min<unsigned>(tags.Count, LEXPOOL_TAGS_RECORDED_MAX) + 1;
+    out.tags.emplace_back(tags.Entries, tags.Entries + mark + 1);
+    out.tags.back()[0].TagIndex = tags.Count;  // (entry 0 is never written: it holds the count here)
     if (tags.Count > 0 && tags.Entries[mark].TagPosition != LEXPOOL_TAG_END_MARK) out.error = "no end mark";
     if (!out.error.empty()) return out;
     out.delivered.append(reinterpret_cast<char*>(buf), d);

@@ -339,6 +339,63 @@ TEST(TagScanner, BlocksAtOnceWithATagTableSameAsEventByEvent) {
 }
 
 // The search for select strings and markers, against trying every place.
+// Tables whose openers are all refused or told apart by the first three
+// bytes of a tag (the quick look-up), now and then with longer entries,
+// wildcards further on and pairs shared by several entries: the blocks at
+// once record and blank what the scan event by event does.
+TEST(TagScanner, QuickTableLookUpSameAsEventByEvent) {
+  std::mt19937 rng(37);
+  const char tail[] = {'a', 'b', '1', '>', ' ', 'p', 23, 24, 25};
+  for (int round = 0; round < 800; ++round) {
+    std::set<std::string> entries;
+    for (int n = 1 + rng() % (round % 4 == 0 ? 300 : 12); n > 0; --n) {
+      std::string e = "<";
+      e.push_back("abp/h1"[rng() % 6]);
+      e.push_back("ab1>2"[rng() % 5]);
+      for (std::size_t k = rng() % (rng() % 3 ? 4 : 12); k > 0; --k)
+        e.push_back(tail[rng() % (rng() % 4 ? 6 : sizeof tail)]);
+      entries.insert(e);
+    }
+    std::vector<std::string> table(entries.begin(), entries.end());
+    std::vector<TagPatternView> views;
+    for (const std::string& t : table)
+      views.push_back({reinterpret_cast<const unsigned char*>(t.data()), static_cast<uint16_t>(t.size())});
+    TagTableView view;
+    view.Assign(views.data(), views.size());
+    const char closer = rng() % 3 ? '>' : ' ';
+    std::string text;
+    const std::size_t len = rng() % (round % 5 == 0 ? 31743 : 3000);
+    while (text.size() < len) {
+      switch (rng() % 4) {
+        case 0: text += table[rng() % table.size()]; break;
+        case 1: text += TaggedText(rng, rng() % 200, '<', closer); break;
+        default: text += std::string(1 + rng() % 30, "tex "[rng() % 4]);
+      }
+    }
+    text.resize(len);
+    for (char& c : text)
+      if (c >= 23 && c <= 25) c = 'a';
+    std::string want = text;
+    uint32_t want_extra = rng() % 4 == 0 ? rng() % 1200 : 0;
+    const uint32_t extra = want_extra;
+    TagsFound want_found;
+    want_found.Clear();
+    ScanTagsWith(ScanKind::EventByEvent, reinterpret_cast<unsigned char*>(want.data()), want.size(), '<', closer, view,
+                 want_found, want_extra);
+    for (ScanKind kind : {ScanKind::Best, ScanKind::Avx2, ScanKind::Portable}) {
+      std::string got = text;
+      uint32_t got_extra = extra;
+      TagsFound found;
+      found.Clear();
+      ScanTagsWith(kind, reinterpret_cast<unsigned char*>(got.data()), got.size(), '<', closer, view, found, got_extra);
+      ASSERT_EQ(got, want) << round;
+      ASSERT_EQ(got_extra, want_extra) << round;
+      ASSERT_EQ(found.Count, want_found.Count) << round;
+      ASSERT_EQ(std::memcmp(found.Entries, want_found.Entries, sizeof found.Entries), 0) << round;
+    }
+  }
+}
+
 TEST(FindText, SameAsTryingEveryPlace) {
   std::mt19937 rng(31);
   const char alphabet[] = "<</>bodyab";
@@ -565,6 +622,58 @@ TEST(ReadingFiles, TagCutOffInsideAWantedSectionIsNotLost) {
   auto r = ReadThrough(file, s, 100, 100);
   ASSERT_EQ(r.error, "");
   EXPECT_EQ(r.delivered, "<body>x{y</body>" + B(200) + "<body>ok</body>" + B(20000));
+}
+
+// Whole files of markup read buffer-ful by buffer-ful, the tags scanned at
+// once and event by event: the same texts, jump-backs (the scan's count
+// carried from buffer-ful to buffer-ful), delivered bytes and tags found.
+TEST(ReadingFiles, ScanAtOnceSameAsEventByEventAcrossBufferfuls) {
+  std::mt19937 rng(41);
+  const std::vector<std::string> tables[] = {
+      {},
+      {"</p>", "<b>", "<h2>", "<p>"},
+      {"<a\x18>", "<b>", "<p\x19>", "<t1>", "<t10>", "<tab"},
+  };
+  for (int round = 0; round < 120; ++round) {
+    const std::vector<std::string>& table = tables[round % 3];
+    ReaderSettings s = Tags(round % 2 ? "<*>" : "<*>,&*;", table);
+    if (round % 5 == 0) {
+      s.SelectWithin = true;
+      s.WithinStart[0] = "<body>";
+      s.WithinEnd[0] = "</body>";
+      s.Prepare();
+    }
+    std::string file;
+    const std::size_t size = 20000 + rng() % 90000;
+    while (file.size() < size) {
+      switch (rng() % 8) {
+        case 0: file += "<body>"; break;
+        case 1: file += "</body>"; break;
+        case 2: file += table.empty() ? "<x>" : table[rng() % table.size()]; break;
+        case 3: file += "&amp; "; break;
+        case 4: file.push_back('\0'); break;
+        default: file += TaggedText(rng, rng() % 400, '<', '>');
+      }
+    }
+    const std::size_t first = rng() % 2 ? kMaxBufferful : kSmallBufferful;
+    const std::size_t next = rng() % 2 ? kMaxBufferful : 1 + rng() % kMaxBufferful;
+    auto fast = ReadThrough(file, s, first, next);
+    ReaderSettings ref = s;
+    ref.Scan = ScanKind::EventByEvent;
+    auto slow = ReadThrough(file, ref, first, next);
+    ASSERT_EQ(fast.error, "") << round;
+    ASSERT_EQ(slow.error, "") << round;
+    ASSERT_EQ(fast.texts, slow.texts) << round;
+    ASSERT_EQ(fast.delivered, slow.delivered) << round;
+    ASSERT_EQ(fast.results.size(), slow.results.size()) << round;
+    for (std::size_t k = 0; k < fast.results.size(); ++k) {
+      ASSERT_EQ(fast.results[k].JumpBack, slow.results[k].JumpBack) << round << " " << k;
+      ASSERT_EQ(fast.results[k].ExtraJumpBack, slow.results[k].ExtraJumpBack) << round << " " << k;
+      ASSERT_EQ(fast.tags[k].size(), slow.tags[k].size()) << round << " " << k;
+      ASSERT_EQ(std::memcmp(fast.tags[k].data(), slow.tags[k].data(), fast.tags[k].size() * sizeof(TTagBufferInfo)), 0)
+          << round << " " << k;
+    }
+  }
 }
 
 }  // namespace
