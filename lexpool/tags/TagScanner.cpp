@@ -104,7 +104,7 @@ void TagTableView::BuildPairs() {
   ranges_.assign(size, PairEntries{0, 0, 0, 0, 0, false});
   range_mask_ = size - 1;
   for (const Group& g : groups) {
-    uint32_t h = PairHash(g.key);
+    uint32_t h = PairHash(g.key, range_mask_);
     while (ranges_[h].Key != 0) h = (h + 1) & range_mask_;
     PairEntries r{g.key, static_cast<uint16_t>(g.from), static_cast<uint16_t>(g.to), 0, 0, false};
     const TagPatternView& e = entries_[g.from];

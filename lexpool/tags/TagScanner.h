@@ -49,9 +49,32 @@ class TagTableView {
   bool HasSecondIndex(unsigned char b) const { return slot_[b] != kNoSlot; }
   uint16_t SecondBegin(unsigned char b, unsigned c) const { return second_[slot_[b] * 257u + c]; }
 
-  // Known for a few first bytes, those whose entries all have three or more
-  // characters and no wildcard among their first three (and no entry that
-  // starts with a wildcard): their pair slots.
+  // Pair slots: known for a few first bytes, those whose entries all have
+  // three or more characters and no wildcard among their first three (and
+  // only when no entry starts with a wildcard). For such a first byte only
+  // the entries that go on with the text's second and third bytes (a pair)
+  // can match, and they stand together in the table.
+
+  // The pair slot of first byte b, or -1 when it has none.
+  int PairSlot(unsigned char b) const { return pair_slot_[b] == kNoPairSlot ? -1 : pair_slot_[b]; }
+  // Whether an entry of the slot goes on with the bytes of pair (second
+  // byte high, third byte low).
+  bool HasPair(int slot, unsigned pair) const {
+    return ((pairs_[static_cast<unsigned>(slot) * 1024u + pair / 64] >> (pair % 64)) & 1) != 0;
+  }
+  // The entries [from, to) of the slot that go on with pair (when HasPair).
+  void PairRange(int slot, unsigned pair, std::size_t& from, std::size_t& to) const {
+    const uint32_t key = (static_cast<uint32_t>(slot) << 16 | pair) + 1;
+    for (uint32_t h = PairHash(key, range_mask_);; h = (h + 1) & range_mask_) {
+      const PairEntries& r = ranges_[h];
+      if (r.Key == key || r.Key == 0) {
+        from = r.From;
+        to = r.To;
+        return;
+      }
+    }
+  }
+
   // The entries of one (slot, pair), by open addressing over the key
   // (slot << 16 | pair) + 1; Key 0 is a free place. Simple when they are
   // one entry of at most 8 characters without a wildcard: it matches the
@@ -76,28 +99,6 @@ class TagTableView {
             (static_cast<uint32_t>(slot) << 16) + 1, ranges_apart_};
   }
 
-  // The pair slot of first byte b, or -1 when it has none.
-  int PairSlot(unsigned char b) const { return pair_slot_[b] == kNoPairSlot ? -1 : pair_slot_[b]; }
-  // Whether an entry of the slot goes on with the bytes of pair (second
-  // byte high, third byte low).
-  bool HasPair(int slot, unsigned pair) const {
-    return ((pairs_[static_cast<unsigned>(slot) * 1024u + pair / 64] >> (pair % 64)) & 1) != 0;
-  }
-  // The entries [from, to) of the slot that go on with pair (which HasPair):
-  // in a table in order they stand together.
-  struct PairEntries;
-  void PairRange(int slot, unsigned pair, std::size_t& from, std::size_t& to) const {
-    const uint32_t key = (static_cast<uint32_t>(slot) << 16 | pair) + 1;
-    for (uint32_t h = PairHash(key);; h = (h + 1) & range_mask_) {
-      const PairEntries& r = ranges_[h];
-      if (r.Key == key || r.Key == 0) {
-        from = r.From;
-        to = r.To;
-        return;
-      }
-    }
-  }
-
  private:
   static constexpr uint16_t kNoSlot = 0xFFFF;
   static constexpr uint8_t kNoPairSlot = 0xFF;
@@ -107,7 +108,6 @@ class TagTableView {
   std::vector<PairEntries> ranges_;
   uint32_t range_mask_ = 0;
   bool ranges_apart_ = false;
-  uint32_t PairHash(uint32_t key) const { return PairHash(key, range_mask_); }
   void BuildPairs();
   const TagPatternView* entries_ = nullptr;
   std::size_t count_ = 0;
