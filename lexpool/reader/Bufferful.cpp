@@ -309,7 +309,12 @@ BufferfulResult ProcessBufferful(unsigned char* buf, std::size_t bytes_read, boo
   buf[bytes_read] = 0;
   if (bytes_read == 0) return r;
   // A NUL of the file would end the text early: it is read as a blank.
-  for (unsigned char* p = buf; (p = static_cast<unsigned char*>(std::memchr(p, 0, buf + bytes_read - p)));) *p++ = ' ';
+  // When the tags are all there is to do, the first scan blanks them.
+  const bool only_tags = s.IgnoreTags && !s.Patterns.empty() && !s.Cutting && !s.SelectWithin &&
+                         s.LineStartBlanks == 0 && !(s.Translate && !s.Translations.empty());
+  if (!only_tags)
+    for (unsigned char* p = buf; (p = static_cast<unsigned char*>(std::memchr(p, 0, buf + bytes_read - p)));)
+      *p++ = ' ';
 
   Work w{buf, bytes_read, bytes_read, at_end};
   // Markers at the end: trailing characters of the marker set are held back
@@ -338,9 +343,13 @@ BufferfulResult ProcessBufferful(unsigned char* buf, std::size_t bytes_read, boo
 
   uint32_t extra = 0;
   const std::size_t scan_len = std::min(w.len, keep);
-  if (s.IgnoreTags)
-    for (const auto& pat : s.Patterns)
-      ScanTagsWith(s.Scan, buf, scan_len, pat.Opener, pat.Closer, s.TagTable, tags, extra);
+  if (s.IgnoreTags) {
+    bool nuls = only_tags;  // (the text is the bytes read then)
+    for (const auto& pat : s.Patterns) {
+      ScanTagsWith(s.Scan, buf, scan_len, pat.Opener, pat.Closer, s.TagTable, tags, extra, nuls);
+      nuls = false;
+    }
+  }
 
   if (at_end) return r;  // everything to the end is delivered
   // The text ended early leaves at least its first byte (a section is cut

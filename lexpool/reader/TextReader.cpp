@@ -40,11 +40,16 @@ struct Reader {
   bool text_rejected = false;
 
   // This program's flag, and the store's copy that GETTHISTEXTFILEWANTED
-  // answers.
+  // answers (the store is locked only to change it).
   void SetTextRejected(bool rejected) {
     text_rejected = rejected;
+    const uint8_t value = rejected ? 1 : 0;
+    {
+      ReadGuard r;
+      if (Acquire(r.S().TextRejected) == value) return;
+    }
     SettingsGuard g;
-    g.S().TextRejected = rejected ? 1 : 0;
+    Publish(g.S().TextRejected, value);
   }
 
   Reader() {
@@ -151,7 +156,7 @@ struct Reader {
 
   uint16_t FileReadOK(bool big, const char* file_name, int32_t start_pos) {
     CloseFile();
-    std::memset(buffer, 0, sizeof buffer);
+    std::memset(buffer, 0, dirty);  // the rest is all zeros
     dirty = 0;
     if (file_name != nullptr) {
       dirty = ::strnlen(file_name, kReadBufferSize - 1);
@@ -174,7 +179,7 @@ struct Reader {
     {
       SettingsGuard g;
       TakeReaderSettings(g.S(), settings, found);
-      g.S().TextRejected = 0;
+      Publish(g.S().TextRejected, uint8_t{0});
       text_rejected = false;
     }
     carry = ReaderCarry();

@@ -251,6 +251,7 @@ struct PlainMask {
     }
     close &= ~open;
   }
+  template <bool kNuls = false>
   static inline __attribute__((always_inline)) void Store(unsigned char* p, const Block& b, uint64_t m) {
     const __m128i bits = _mm_set1_epi64x(static_cast<long long>(0x8040201008040201ULL));
     const __m128i blanks = _mm_set1_epi8(' ');
@@ -260,7 +261,8 @@ struct PlainMask {
       x = _mm_unpacklo_epi8(x, x);
       x = _mm_unpacklo_epi16(x, x);
       x = _mm_unpacklo_epi32(x, x);
-      const __m128i e = _mm_cmpeq_epi8(_mm_and_si128(x, bits), bits);
+      __m128i e = _mm_cmpeq_epi8(_mm_and_si128(x, bits), bits);
+      if constexpr (kNuls) e = _mm_or_si128(e, _mm_cmpeq_epi8(b.v[k], _mm_setzero_si128()));
       _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 16 * k),
                        _mm_or_si128(_mm_andnot_si128(e, b.v[k]), _mm_and_si128(e, blanks)));
     }
@@ -285,8 +287,9 @@ struct PlainMask {
     }
     close &= ~open;
   }
+  template <bool kNuls = false>
   static inline void Store(unsigned char* p, const Block& b, uint64_t m) {
-    for (int j = 0; j < 64; ++j) p[j] = ((m >> j) & 1) ? ' ' : b.v[j];
+    for (int j = 0; j < 64; ++j) p[j] = (((m >> j) & 1) || (kNuls && b.v[j] == 0)) ? ' ' : b.v[j];
   }
 };
 #endif
@@ -315,6 +318,7 @@ struct Avx2Mask {
             static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(c1))) << 32;
     close &= ~open;
   }
+  template <bool kNuls = false>
   static inline __attribute__((target("avx2"))) void Store(unsigned char* p, const Block& b,
                                                                           uint64_t m) {
     // Byte k of the spread mask is all ones when bit k of m is set.
@@ -325,8 +329,12 @@ struct Avx2Mask {
     const __m256i hi = _mm256_setr_epi8(4, 4, 4, 4, 4, 4, 4, 4, 5, 5, 5, 5, 5, 5, 5, 5, 6, 6, 6, 6, 6, 6, 6, 6, 7, 7,
                                         7, 7, 7, 7, 7, 7);
     const __m256i blanks = _mm256_set1_epi8(' ');
-    const __m256i e0 = _mm256_cmpeq_epi8(_mm256_and_si256(_mm256_shuffle_epi8(all, lo), bits), bits);
-    const __m256i e1 = _mm256_cmpeq_epi8(_mm256_and_si256(_mm256_shuffle_epi8(all, hi), bits), bits);
+    __m256i e0 = _mm256_cmpeq_epi8(_mm256_and_si256(_mm256_shuffle_epi8(all, lo), bits), bits);
+    __m256i e1 = _mm256_cmpeq_epi8(_mm256_and_si256(_mm256_shuffle_epi8(all, hi), bits), bits);
+    if constexpr (kNuls) {
+      e0 = _mm256_or_si256(e0, _mm256_cmpeq_epi8(b.v0, _mm256_setzero_si256()));
+      e1 = _mm256_or_si256(e1, _mm256_cmpeq_epi8(b.v1, _mm256_setzero_si256()));
+    }
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm256_blendv_epi8(b.v0, blanks, e0));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + 32), _mm256_blendv_epi8(b.v1, blanks, e1));
   }
@@ -347,8 +355,10 @@ struct Avx512Mask {
                     : _mm512_cmpeq_epi8_mask(b.v, _mm512_set1_epi8(static_cast<char>(c)));
     close &= ~open;
   }
+  template <bool kNuls = false>
   static inline __attribute__((target("avx512f,avx512bw"))) void Store(unsigned char* p,
                                                                                       const Block& b, uint64_t m) {
+    if constexpr (kNuls) m |= _mm512_cmpeq_epi8_mask(b.v, _mm512_setzero_si512());
     _mm512_storeu_si512(p, _mm512_mask_blend_epi8(m, b.v, _mm512_set1_epi8(' ')));
   }
 };
@@ -470,9 +480,10 @@ inline __attribute__((always_inline)) bool AddCarrying(uint64_t a, uint64_t b, b
 // its closed tags, when the loop ends with the tag open (the next block is
 // not plain, or the blocks end). With kSkip, wanted[(b - wanted_base) / 64]
 // holds the wanted openers of the block at b: they open no tag, and one
-// inside a tag makes the block not plain. Returns the first block not done
-// (its events go one by one), or end.
-template <class Mask, bool kBlankCloser, bool kSkip>
+// inside a tag makes the block not plain. With kNuls every NUL of the blocks
+// done becomes a blank too. Returns the first block not done (its events go
+// one by one), or end.
+template <class Mask, bool kBlankCloser, bool kSkip, bool kNuls>
 inline std::size_t PlainBlocks(unsigned char* text, std::size_t len, std::size_t base, std::size_t end,
                                unsigned char opener, unsigned char closer, ScanState& st, const uint64_t* wanted,
                                std::size_t wanted_base) {
@@ -502,7 +513,7 @@ inline std::size_t PlainBlocks(unsigned char* text, std::size_t len, std::size_t
         base + static_cast<std::size_t>(__builtin_ctzll(close)) - st.p >= kTagLimit)
       return base;
     std::memset(text + st.p, ' ', base - st.p);
-    Mask::Store(text + base, v, blank);
+    Mask::template Store<kNuls>(text + base, v, blank);
     before = v;
     before_open = open;
     before_blank = blank;
@@ -522,7 +533,7 @@ inline std::size_t PlainBlocks(unsigned char* text, std::size_t len, std::size_t
     // An opener inside a tag, or the tag from the block before running through.
     if (((open & sum) != 0) | ((w & blank) != 0) | (inside & (close == 0))) [[unlikely]]
       break;
-    Mask::Store(text + base, v, blank);
+    Mask::template Store<kNuls>(text + base, v, blank);
     before = v;
     before_open = open;
     before_blank = blank;
@@ -532,7 +543,7 @@ inline std::size_t PlainBlocks(unsigned char* text, std::size_t len, std::size_t
     // The tag opened at the last opener of the block before is still open.
     const std::size_t last = static_cast<std::size_t>(63 - __builtin_clzll(before_open));
     const std::size_t p = base - 64 + last;
-    Mask::Store(text + base - 64, before, before_blank & ((uint64_t{1} << last) - 1));
+    Mask::template Store<kNuls>(text + base - 64, before, before_blank & ((uint64_t{1} << last) - 1));
     const std::size_t start = p + 1;
     st = {1, true, p, start, std::min<std::size_t>(len - start, kTagLimit - 1)};
   } else {
@@ -554,7 +565,11 @@ inline std::size_t PlainBlocks(unsigned char* text, std::size_t len, std::size_t
 // been blanked by then) and the wanted ones recorded (every wanted opener
 // is, in text order, whatever the tags around it), then the window's blocks
 // are scanned with the wanted openers known.
-template <class Mask, bool kWithTable, bool kBlankCloser, bool kBlocks>
+//
+// kNuls (only without a table, with kBlocks and an opener other than a
+// blank): every NUL becomes a blank as well. The scan reads a NUL as it
+// reads a blank, so each block's NULs are blanked as it is done.
+template <class Mask, bool kWithTable, bool kBlankCloser, bool kBlocks, bool kNuls>
 inline void ScanBody(unsigned char* text, std::size_t len, unsigned char opener, unsigned char closer,
                      const TagTableView& table, TagsFound& found, uint32_t& extra_jump_back) {
   ScanState st{extra_jump_back, false, 0, 0, 0};
@@ -616,6 +631,7 @@ inline void ScanBody(unsigned char* text, std::size_t len, unsigned char opener,
   // The block at b, event by event.
   auto events = [&](std::size_t b) __attribute__((always_inline)) {
     const typename Mask::Block v = Mask::Load(text + b);
+    if constexpr (kNuls) Mask::template Store<true>(text + b, v, 0);
     uint64_t open, close;
     Mask::Classify(v, opener, closer, kBlankCloser, open, close);
     for (uint64_t m = open | close; m != 0; m &= m - 1) at(b + static_cast<std::size_t>(__builtin_ctzll(m)));
@@ -627,7 +643,7 @@ inline void ScanBody(unsigned char* text, std::size_t len, unsigned char opener,
     for (; base < blocks_end; base += 64) events(base);
   } else if constexpr (!kWithTable) {
     for (; base < blocks_end; base += 64) {
-      base = PlainBlocks<Mask, kBlankCloser, false>(text, len, base, blocks_end, opener, closer, st, nullptr, 0);
+      base = PlainBlocks<Mask, kBlankCloser, false, kNuls>(text, len, base, blocks_end, opener, closer, st, nullptr, 0);
       if (base >= blocks_end) break;
       events(base);
     }
@@ -688,7 +704,7 @@ inline void ScanBody(unsigned char* text, std::size_t len, unsigned char opener,
         wanted[(hits[k].at - base) >> 6] |= uint64_t{1} << (hits[k].at & 63);
       }
       for (std::size_t b = base; b < wend; b += 64) {
-        b = PlainBlocks<Mask, kBlankCloser, true>(text, len, b, wend, opener, closer, st, wanted, base);
+        b = PlainBlocks<Mask, kBlankCloser, true, false>(text, len, b, wend, opener, closer, st, wanted, base);
         if (b >= wend) break;
         known = true;
         known_wanted = wanted[(b - base) >> 6];
@@ -699,6 +715,9 @@ inline void ScanBody(unsigned char* text, std::size_t len, unsigned char opener,
       base = wend;
     }
   }
+  if constexpr (kNuls)
+    for (std::size_t i = base; i < len; ++i)
+      if (text[i] == 0) text[i] = ' ';
   for (std::size_t i = base; i < len; ++i) {
     const unsigned char c = text[i];
     if (c == opener || (kBlankCloser ? c <= 32 : c == closer)) at(i);
@@ -707,16 +726,29 @@ inline void ScanBody(unsigned char* text, std::size_t len, unsigned char opener,
   extra_jump_back = std::max(counter, extra_jump_back);
 }
 
+inline void BlankNuls(unsigned char* text, std::size_t len) {
+  for (unsigned char* p = text; (p = static_cast<unsigned char*>(std::memchr(p, 0, text + len - p))) != nullptr;) *p++ = ' ';
+}
+
 template <class Mask, bool kBlocks>
 inline void ScanAny(unsigned char* text, std::size_t len, unsigned char opener, unsigned char closer,
-                    const TagTableView& table, TagsFound& found, uint32_t& extra_jump_back) {
+                    const TagTableView& table, TagsFound& found, uint32_t& extra_jump_back, bool blank_nuls) {
   const bool blank = closer == ' ';
+  if (blank_nuls && (!kBlocks || table.Count() > 0 || opener == ' ')) {
+    BlankNuls(text, len);
+    blank_nuls = false;
+  }
   if (table.Count() > 0) {
-    if (blank) ScanBody<Mask, true, true, kBlocks>(text, len, opener, closer, table, found, extra_jump_back);
-    else ScanBody<Mask, true, false, kBlocks>(text, len, opener, closer, table, found, extra_jump_back);
+    if (blank) ScanBody<Mask, true, true, kBlocks, false>(text, len, opener, closer, table, found, extra_jump_back);
+    else ScanBody<Mask, true, false, kBlocks, false>(text, len, opener, closer, table, found, extra_jump_back);
+  } else if (blank_nuls) {
+    if constexpr (kBlocks) {
+      if (blank) ScanBody<Mask, false, true, true, true>(text, len, opener, closer, table, found, extra_jump_back);
+      else ScanBody<Mask, false, false, true, true>(text, len, opener, closer, table, found, extra_jump_back);
+    }
   } else {
-    if (blank) ScanBody<Mask, false, true, kBlocks>(text, len, opener, closer, table, found, extra_jump_back);
-    else ScanBody<Mask, false, false, kBlocks>(text, len, opener, closer, table, found, extra_jump_back);
+    if (blank) ScanBody<Mask, false, true, kBlocks, false>(text, len, opener, closer, table, found, extra_jump_back);
+    else ScanBody<Mask, false, false, kBlocks, false>(text, len, opener, closer, table, found, extra_jump_back);
   }
 }
 
@@ -724,45 +756,47 @@ inline void ScanAny(unsigned char* text, std::size_t len, unsigned char opener, 
 // flatten: the body and its mask are compiled for AVX2 here.
 __attribute__((target("avx2"), flatten)) void ScanAvx2(unsigned char* text, std::size_t len, unsigned char opener,
                                                        unsigned char closer, const TagTableView& table,
-                                                       TagsFound& found, uint32_t& extra_jump_back) {
-  ScanAny<Avx2Mask, true>(text, len, opener, closer, table, found, extra_jump_back);
+                                                       TagsFound& found, uint32_t& extra_jump_back, bool blank_nuls) {
+  ScanAny<Avx2Mask, true>(text, len, opener, closer, table, found, extra_jump_back, blank_nuls);
 }
 
 __attribute__((target("avx512f,avx512bw"), flatten)) void ScanAvx512(unsigned char* text, std::size_t len,
                                                                      unsigned char opener, unsigned char closer,
                                                                      const TagTableView& table, TagsFound& found,
-                                                                     uint32_t& extra_jump_back) {
-  ScanAny<Avx512Mask, true>(text, len, opener, closer, table, found, extra_jump_back);
+                                                                     uint32_t& extra_jump_back, bool blank_nuls) {
+  ScanAny<Avx512Mask, true>(text, len, opener, closer, table, found, extra_jump_back, blank_nuls);
 }
 #endif
 
 }  // namespace
 
 void ScanTags(unsigned char* text, std::size_t len, unsigned char opener, unsigned char closer,
-              const TagTableView& table, TagsFound& found, uint32_t& extra_jump_back) {
+              const TagTableView& table, TagsFound& found, uint32_t& extra_jump_back, bool blank_nuls) {
   if (len == 0) return;
 #if defined(__x86_64__)
   static const bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
   static const bool avx2 = __builtin_cpu_supports("avx2");
-  if (avx512) return ScanAvx512(text, len, opener, closer, table, found, extra_jump_back);
-  if (avx2) return ScanAvx2(text, len, opener, closer, table, found, extra_jump_back);
+  if (avx512) return ScanAvx512(text, len, opener, closer, table, found, extra_jump_back, blank_nuls);
+  if (avx2) return ScanAvx2(text, len, opener, closer, table, found, extra_jump_back, blank_nuls);
 #endif
-  ScanAny<PlainMask, true>(text, len, opener, closer, table, found, extra_jump_back);
+  ScanAny<PlainMask, true>(text, len, opener, closer, table, found, extra_jump_back, blank_nuls);
 }
 
 void ScanTagsWith(ScanKind kind, unsigned char* text, std::size_t len, unsigned char opener, unsigned char closer,
-                  const TagTableView& table, TagsFound& found, uint32_t& extra_jump_back) {
+                  const TagTableView& table, TagsFound& found, uint32_t& extra_jump_back, bool blank_nuls) {
   if (len == 0) return;
   switch (kind) {
-    case ScanKind::Best: return ScanTags(text, len, opener, closer, table, found, extra_jump_back);
+    case ScanKind::Best: return ScanTags(text, len, opener, closer, table, found, extra_jump_back, blank_nuls);
     case ScanKind::Avx2:
 #if defined(__x86_64__)
-      if (__builtin_cpu_supports("avx2")) return ScanAvx2(text, len, opener, closer, table, found, extra_jump_back);
+      if (__builtin_cpu_supports("avx2"))
+        return ScanAvx2(text, len, opener, closer, table, found, extra_jump_back, blank_nuls);
 #endif
       [[fallthrough]];
-    case ScanKind::Portable: return ScanAny<PlainMask, true>(text, len, opener, closer, table, found, extra_jump_back);
+    case ScanKind::Portable:
+      return ScanAny<PlainMask, true>(text, len, opener, closer, table, found, extra_jump_back, blank_nuls);
     case ScanKind::EventByEvent:
-      return ScanAny<PlainMask, false>(text, len, opener, closer, table, found, extra_jump_back);
+      return ScanAny<PlainMask, false>(text, len, opener, closer, table, found, extra_jump_back, blank_nuls);
   }
 }
 

@@ -128,9 +128,10 @@ struct TagsFound {
 
 // One scan over text[0, len) (text[len] need not be readable). closer ' '
 // stands for any character of code 32 or below. extra_jump_back is read and
-// updated as the scan's counter.
+// updated as the scan's counter. blank_nuls: every NUL of the text is read
+// as a blank and becomes one (as if it had been turned into a blank first).
 void ScanTags(unsigned char* text, std::size_t len, unsigned char opener, unsigned char closer,
-              const TagTableView& table, TagsFound& found, uint32_t& extra_jump_back);
+              const TagTableView& table, TagsFound& found, uint32_t& extra_jump_back, bool blank_nuls = false);
 
 // The same scan done one way: Best is ScanTags (the widest vectors the CPU
 // has), Avx2 with 256-bit vectors (Portable where the CPU has none),
@@ -138,7 +139,7 @@ void ScanTags(unsigned char* text, std::size_t len, unsigned char opener, unsign
 // at once. All give the same result (tests compare them).
 enum class ScanKind { Best, Avx2, Portable, EventByEvent };
 void ScanTagsWith(ScanKind kind, unsigned char* text, std::size_t len, unsigned char opener, unsigned char closer,
-                  const TagTableView& table, TagsFound& found, uint32_t& extra_jump_back);
+                  const TagTableView& table, TagsFound& found, uint32_t& extra_jump_back, bool blank_nuls = false);
 
 // The index of the first table entry that matches the text at index p
 // (text[p] is the opener), or -1.

@@ -2,6 +2,7 @@
 // one buffer-ful, and whole in-memory files read buffer-ful by buffer-ful.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <set>
@@ -280,9 +281,14 @@ TEST(TagScanner, BlocksAtOnceSameAsEventByEvent) {
   for (int round = 0; round < 1500; ++round) {
     const std::size_t len = rng() % (round % 5 == 0 ? 31743 : 2000);
     for (auto [o, c] : {std::pair{'<', '>'}, std::pair{'<', ' '}, std::pair{'[', ']'}}) {
-      const std::string text = TaggedText(rng, len, o, c);
+      std::string text = TaggedText(rng, len, o, c);
+      // Now and then NULs, which the scan reads and leaves as blanks.
+      const bool nuls = round % 3 == 0;
+      if (nuls)
+        for (std::size_t n = rng() % 40; n > 0 && len > 0; --n) text[rng() % len] = '\0';
       const uint32_t extra = rng() % 4 == 0 ? rng() % 1200 : 0;
       std::string want = text;
+      if (nuls) std::replace(want.begin(), want.end(), '\0', ' ');
       uint32_t want_extra = extra;
       ReferenceScan(reinterpret_cast<unsigned char*>(want.data()), want.size(), o, c, want_extra);
       for (ScanKind kind : {ScanKind::Best, ScanKind::Avx2, ScanKind::Portable, ScanKind::EventByEvent}) {
@@ -290,7 +296,8 @@ TEST(TagScanner, BlocksAtOnceSameAsEventByEvent) {
         uint32_t got_extra = extra;
         TagsFound found;
         found.Clear();
-        ScanTagsWith(kind, reinterpret_cast<unsigned char*>(got.data()), got.size(), o, c, no_table, found, got_extra);
+        ScanTagsWith(kind, reinterpret_cast<unsigned char*>(got.data()), got.size(), o, c, no_table, found, got_extra,
+                     nuls);
         ASSERT_EQ(got, want) << round << " kind " << static_cast<int>(kind);
         ASSERT_EQ(got_extra, want_extra) << round << " kind " << static_cast<int>(kind);
         ASSERT_EQ(found.Count, 0);
