@@ -185,7 +185,10 @@ void TAccentsDlg::FormShow() {
 
 void TAccentsDlg::FormPaint(QPainter& canvas) {
   using namespace sysinfo;
+  // The preview shows what a drag would carry, also when the symbols
+  // changed since it was set.
   ClampSelection();
+  ShowSelected();
   const int cw = width();
   const int ch = height();
   // 1. The frame.

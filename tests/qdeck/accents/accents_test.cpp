@@ -381,10 +381,17 @@ TEST_F(AccentsTest, ResizingPlacesHelpAndPreviewAndChangesTheRows) {
 TEST_F(AccentsTest, TheSelectionStaysWithinTheSymbolsThereAre) {
   TAccentsDlg& p = Palette();
   Paint(p);
-  p.Selected = 108;
-  // Another code page's lists, set elsewhere: 437 has 8 + 8 + 3 and family 0's 37.
+  // Another code page's lists, set elsewhere: 437 has 8 + 8 + 3 and family
+  // 0's 37. The preview follows at the next painting.
   SetCodePage(437);
   ASSERT_EQ(PaletteSymbols.Length, 56);
+  Paint(p);
+  EXPECT_EQ(p.Selected, 1);
+  EXPECT_EQ(p.Label1->text(), QString::fromUtf8("\u00E4"));
+  SetCodePage(1252);
+  Paint(p);
+  p.Selected = 108;
+  SetCodePage(437);
   Paint(p);
   EXPECT_EQ(p.Selected, 56);
   EXPECT_EQ(p.PaintedCells(), 56);
