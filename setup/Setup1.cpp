@@ -13,7 +13,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QScreen>
 #include <QStatusTipEvent>
 #include <QValidator>
 #include <QVBoxLayout>
@@ -28,6 +27,7 @@
 #include "setup/InstallCopy.h"
 #include "setup/SelectDirectory.h"
 #include "setup/Setup2.h"
+#include "platform/qt/ScreenCentre.h"
 
 namespace quill::setup {
 
@@ -241,10 +241,7 @@ void TForm1::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (centred_) return;
   centred_ = true;
-  if (QScreen* screen = QGuiApplication::primaryScreen()) {
-    QRect area = screen->availableGeometry();
-    move(area.center() - rect().center());
-  }
+  qt::CentreOnScreen(*this);
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

@@ -1,11 +1,9 @@
 #include "qdeck/about/About.h"
 
 #include <QFont>
-#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
-#include <QScreen>
 #include <QShowEvent>
 
 #include "base/Genutils.h"
@@ -13,6 +11,7 @@
 #include "platform/sysinfo/SysInfo.h"
 #include "qdeck/support/MessageDialog.h"
 #include "qdeck/support/Messages.h"
+#include "platform/qt/ScreenCentre.h"
 
 namespace quill::qdeck {
 
@@ -131,10 +130,7 @@ void TAboutBox::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (event->spontaneous()) return;
   FormShow();
-  if (QScreen* screen = QGuiApplication::primaryScreen()) {
-    const QRect area = screen->availableGeometry();
-    move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
-  }
+  qt::CentreOnScreen(*this);
 }
 
 void TAboutBox::FormShow() {

@@ -1,8 +1,6 @@
 #include "qdeck/selbetw/Selbetw.h"
 
-#include <QGuiApplication>
 #include <QLabel>
-#include <QScreen>
 #include <QShowEvent>
 #include <QStyle>
 #include <memory>
@@ -13,6 +11,7 @@
 #include "qdeck/selwithn/Selwithn.h"
 #include "qdeck/support/MessageDialog.h"
 #include "qdeck/support/SharedDialogs.h"
+#include "platform/qt/ScreenCentre.h"
 
 namespace quill::qdeck {
 
@@ -148,10 +147,7 @@ void TSelectBetweenDlg::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (event->spontaneous()) return;
   FormShow();
-  if (QScreen* screen = QGuiApplication::primaryScreen()) {
-    const QRect area = screen->geometry();
-    move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
-  }
+  qt::CentreOnScreen(*this);
   OKBtn->setFocus();
 }
 

@@ -2,9 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QFocusEvent>
-#include <QGuiApplication>
 #include <QLineEdit>
-#include <QScreen>
 #include <QShowEvent>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -13,6 +11,7 @@
 #include "lexpool.h"
 #include "platform/qt/ModalStack.h"
 #include "qdeck/support/MessageDialog.h"
+#include "platform/qt/ScreenCentre.h"
 
 namespace quill::qdeck {
 
@@ -258,10 +257,7 @@ void TSelectWithinDlg::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (event->spontaneous()) return;
   FormShow();
-  if (QScreen* screen = QGuiApplication::primaryScreen()) {
-    const QRect area = screen->geometry();
-    move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
-  }
+  qt::CentreOnScreen(*this);
   OKBtn->setFocus();
 }
 

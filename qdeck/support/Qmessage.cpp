@@ -1,11 +1,10 @@
 #include "qdeck/support/Qmessage.h"
 
 #include <QFont>
-#include <QGuiApplication>
 #include <QPointer>
-#include <QScreen>
 
 #include "qdeck/support/MessageDialog.h"
+#include "platform/qt/ScreenCentre.h"
 
 namespace quill::qdeck {
 
@@ -76,10 +75,7 @@ std::vector<std::string> TQMessageDialogue::Lines() const {
 }
 
 void TQMessageDialogue::Execute() {
-  if (QScreen* screen = QGuiApplication::primaryScreen()) {
-    QRect area = screen->availableGeometry();
-    move(area.center() - QPoint(width() / 2, height() / 2));
-  }
+  qt::CentreOnScreen(*this);
   msg::DialogRecord record;
   record.kind = msg::DialogKind::List;
   record.text = message_;

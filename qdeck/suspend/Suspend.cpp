@@ -3,12 +3,11 @@
 #include <QApplication>
 #include <QFont>
 #include <QFrame>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QShowEvent>
 #include <string>
 
 #include "qdeck/support/MessageDialog.h"
+#include "platform/qt/ScreenCentre.h"
 
 namespace quill::qdeck {
 
@@ -109,10 +108,7 @@ void TSuspendDlg::FormShow() {
   CarryOn = true;
   StopInFile = false;
   ContinueRadio->setChecked(true);
-  if (QScreen* screen = QGuiApplication::primaryScreen()) {
-    QRect area = screen->availableGeometry();
-    move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
-  }
+  qt::CentreOnScreen(*this);
 }
 
 void TSuspendDlg::OKBtnClick() {

@@ -1,10 +1,8 @@
 #include "qdeck/whereami/Tips.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QPainter>
 #include <QPointer>
-#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -21,6 +19,7 @@
 #include "qdeck/support/SharedDialogs.h"
 #include "qdeck/support/SharedUI.h"
 #include "qdeck/whereami/Wrapping.h"
+#include "platform/qt/ScreenCentre.h"
 
 namespace quill::qdeck {
 
@@ -115,10 +114,7 @@ TTipsForm::TTipsForm(QWidget* owner)
   setPalette(pal);
   BuildControls();
   resize(468, 385);
-  if (QScreen* screen = QGuiApplication::primaryScreen()) {
-    const QRect area = screen->availableGeometry();
-    move(area.left() + (area.width() - 468) / 2, area.top() + (area.height() - 385) / 2);
-  }
+  qt::CentreOnScreen(*this);
   FormCreate();
 }
 

@@ -263,6 +263,12 @@ TEST_F(ProgressTest, QuitThisToolEndsTheControllerWithoutTheCloseQuery) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   WriteText(c_ + "/SAYINGS.TXT", "one\n");
   auto run = [this] {
+    // The child ends before TearDown: it removes its own folder.
+    auto leave = [this](int code) {
+      quill::testing::RemoveTree(dir_);
+      if (code == 0) std::exit(0);
+      std::_Exit(code);
+    };
     SetProgramPath("C:\\QDECK.EXE");
     msg::ScriptDialogAnswers({"No", "No", "No"});
     RecordingWindow tool;
@@ -271,7 +277,7 @@ TEST_F(ProgressTest, QuitThisToolEndsTheControllerWithoutTheCloseQuery) {
     bool asked_in_time = false;
     const int status = RunController(1, args, [&](TForm1& form) {
       SETWND(0, tool.hwnd);  // a running Tallyrex: a close query would ask
-      QTimer::singleShot(20000, [] { std::_Exit(4); });
+      QTimer::singleShot(20000, [&] { leave(4); });
       QTimer::singleShot(0, &form, [&] {
         CurrentFileNo = 4;
         ShowProgressNearForm(&form, true);
@@ -282,14 +288,14 @@ TEST_F(ProgressTest, QuitThisToolEndsTheControllerWithoutTheCloseQuery) {
         });
         ProgressWnd->SuspendBtn->click();
         // Long work sees the flag while it pumps.
-        if (!ApplicationTerminated()) std::_Exit(5);
+        if (!ApplicationTerminated()) leave(5);
       });
     });
     for (const auto& r : msg::RecordedDialogs())
-      if (r.text.find("still open") != std::string::npos) std::_Exit(6);
-    if (!asked_in_time || status != 0) std::_Exit(7);
-    if (CarryOn || StopInFile || LastFileToDo != 4) std::_Exit(8);
-    std::exit(0);
+      if (r.text.find("still open") != std::string::npos) leave(6);
+    if (!asked_in_time || status != 0) leave(7);
+    if (CarryOn || StopInFile || LastFileToDo != 4) leave(8);
+    leave(0);
   };
   EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
 }
