@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -18,27 +19,67 @@ const unsigned char* FindBytesPortable(const unsigned char* hay, std::size_t n, 
 
 namespace {
 
+// How common a byte is in text and markup, higher for more common ones: a
+// search tests the places where the needle's two least common bytes stand.
+struct CommonnessTable {
+  unsigned char of[256];
+  constexpr CommonnessTable() : of() {
+    constexpr char kLetters[] = "etaoinshrdlcumwfgypbvkjxqz";
+    for (int c = 0; c < 256; ++c) {
+      int r = 10;
+      if (c > 32 && c < 127) r = 80;
+      if (c >= 'A' && c <= 'Z') r = 100;
+      if (c >= '0' && c <= '9') r = 120;
+      for (char m : {'<', '>', '/', '=', '"', '\r', '\n', '.', ','})
+        if (c == m) r = 200;
+      for (int i = 0; kLetters[i] != 0; ++i)
+        if (kLetters[i] == c) r = 250 - 5 * i;
+      if (c == ' ') r = 255;
+      of[c] = static_cast<unsigned char>(r);
+    }
+  }
+};
+constexpr CommonnessTable kCommonness;
+inline int Commonness(unsigned char c) { return kCommonness.of[c]; }
+
+// The places of the needle's two least common bytes (different places).
+void RarePair(const unsigned char* needle, std::size_t k, std::size_t& first, std::size_t& second) {
+  first = 0;
+  for (std::size_t i = 1; i < k; ++i)
+    if (Commonness(needle[i]) < Commonness(needle[first])) first = i;
+  second = first == 0 ? 1 : 0;
+  for (std::size_t i = 0; i < k; ++i)
+    if (i != first && (Commonness(needle[i]) < Commonness(needle[second]) ||
+                       (Commonness(needle[i]) == Commonness(needle[second]) && needle[second] == needle[first] &&
+                        needle[i] != needle[first])))
+      second = i;
+}
+
 #if defined(__x86_64__)
-// 32 places at a time are tried on the needle's first, middle and last
-// byte; only those that pass all three are compared in full.
+// 64 places at a time are tried on the needle's two least common bytes;
+// only those that pass both are compared in full.
 __attribute__((target("avx2"))) const unsigned char* FindAvx2(const unsigned char* hay, std::size_t n,
                                                               const unsigned char* needle, std::size_t k) {
-  const std::size_t mid = k / 2, last = k - 1;
-  const __m256i first_b = _mm256_set1_epi8(static_cast<char>(needle[0]));
-  const __m256i mid_b = _mm256_set1_epi8(static_cast<char>(needle[mid]));
-  const __m256i last_b = _mm256_set1_epi8(static_cast<char>(needle[last]));
+  std::size_t a, b;
+  RarePair(needle, k, a, b);
+  const __m256i va = _mm256_set1_epi8(static_cast<char>(needle[a]));
+  const __m256i vb = _mm256_set1_epi8(static_cast<char>(needle[b]));
   std::size_t i = 0;
-  // The loads reach hay[i + 31 + last].
-  for (; i + last + 32 <= n; i += 32) {
-    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(hay + i));
-    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(hay + i + mid));
-    const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(hay + i + last));
-    const __m256i hit =
-        _mm256_and_si256(_mm256_and_si256(_mm256_cmpeq_epi8(a, first_b), _mm256_cmpeq_epi8(b, mid_b)),
-                         _mm256_cmpeq_epi8(c, last_b));
-    for (uint32_t m = static_cast<uint32_t>(_mm256_movemask_epi8(hit)); m != 0; m &= m - 1) {
-      const std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(m));
-      if (std::memcmp(hay + at + 1, needle + 1, k - 2) == 0) return hay + at;
+  // The places i .. i + 63 whose needle lies wholly in hay.
+  for (; i + k + 63 <= n; i += 64) {
+    const unsigned char* pa = hay + i + a;
+    const unsigned char* pb = hay + i + b;
+    const __m256i h0 = _mm256_and_si256(
+        _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(pa)), va),
+        _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(pb)), vb));
+    const __m256i h1 = _mm256_and_si256(
+        _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(pa + 32)), va),
+        _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(pb + 32)), vb));
+    uint64_t m = static_cast<uint32_t>(_mm256_movemask_epi8(h0)) |
+                 static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(h1))) << 32;
+    for (; m != 0; m &= m - 1) {
+      const std::size_t at = i + static_cast<std::size_t>(__builtin_ctzll(m));
+      if (std::memcmp(hay + at, needle, k) == 0) return hay + at;
     }
   }
   return FindBytesPortable(hay + i, n - i, needle, k);

@@ -164,104 +164,136 @@ int TryOpenerRange(const unsigned char* text, std::size_t len, std::size_t p, co
   return TryRange(text, len, p, t, end, to);
 }
 
-// The openers and closers among p[0, 64): bit j of open is set when p[j]
-// equals a, of close when it is no opener and, when blank_b, is 32 or below
-// (else equals b). Blank(p, m) writes a blank at every p[j] whose bit is set.
-struct PlainMask {
-  static inline __attribute__((always_inline)) void Of(const unsigned char* p, unsigned char a, unsigned char b,
-                                                       bool blank_b, uint64_t& open, uint64_t& close) {
+// The 64 bytes p[0, 64) of one block, as loaded: Classify gives its
+// openers and closers (bit j of open is set when p[j] equals a, of close
+// when it is no opener and, when blank_b, is 32 or below, else equals b);
+// Store writes the block to p with a blank at every p[j] whose bit of m is
+// set.
 #if defined(__x86_64__)
+// SSE2, which every x86-64 has.
+struct PlainMask {
+  struct Block {
+    __m128i v[4];
+  };
+  static inline __attribute__((always_inline)) Block Load(const unsigned char* p) {
+    Block b;
+    for (int k = 0; k < 4; ++k) b.v[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+    return b;
+  }
+  static inline __attribute__((always_inline)) void Classify(const Block& b, unsigned char a, unsigned char c,
+                                                             bool blank_c, uint64_t& open, uint64_t& close) {
     const __m128i va = _mm_set1_epi8(static_cast<char>(a));
-    const __m128i vb = _mm_set1_epi8(static_cast<char>(b));
+    const __m128i vc = _mm_set1_epi8(static_cast<char>(c));
     const __m128i v32 = _mm_set1_epi8(32);
     open = close = 0;
     for (int k = 0; k < 4; ++k) {
-      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
-      __m128i o = _mm_cmpeq_epi8(v, va);
-      __m128i c = blank_b ? _mm_cmpeq_epi8(_mm_min_epu8(v, v32), v) : _mm_cmpeq_epi8(v, vb);
+      const __m128i v = b.v[k];
+      const __m128i o = _mm_cmpeq_epi8(v, va);
+      const __m128i e = blank_c ? _mm_cmpeq_epi8(_mm_min_epu8(v, v32), v) : _mm_cmpeq_epi8(v, vc);
       open |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(o))) << (16 * k);
-      close |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(c))) << (16 * k);
+      close |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(e))) << (16 * k);
     }
-#else
-    open = close = 0;
-    for (int j = 0; j < 64; ++j) {
-      if (p[j] == a) open |= uint64_t{1} << j;
-      if (blank_b ? p[j] <= 32 : p[j] == b) close |= uint64_t{1} << j;
-    }
-#endif
     close &= ~open;
   }
-  static inline void Copy(unsigned char* to, const unsigned char* from) { std::memcpy(to, from, 64); }
-  static inline void Blank(unsigned char* p, uint64_t m) {
-    while (m != 0) {
-      const unsigned s = static_cast<unsigned>(__builtin_ctzll(m));
-      const uint64_t rest = ~(m >> s);
-      const unsigned n = rest == 0 ? 64 - s : static_cast<unsigned>(__builtin_ctzll(rest));
-      std::memset(p + s, ' ', n);
-      if (s + n >= 64) return;
-      m &= ~((((uint64_t{1} << n) - 1)) << s);
+  static inline __attribute__((always_inline)) void Store(unsigned char* p, const Block& b, uint64_t m) {
+    const __m128i bits = _mm_set1_epi64x(static_cast<long long>(0x8040201008040201ULL));
+    const __m128i blanks = _mm_set1_epi8(' ');
+    for (int k = 0; k < 4; ++k) {
+      // Bytes 0-7 all the low byte of the 16 bits, 8-15 the high one.
+      __m128i x = _mm_cvtsi32_si128(static_cast<int>((m >> (16 * k)) & 0xFFFF));
+      x = _mm_unpacklo_epi8(x, x);
+      x = _mm_unpacklo_epi16(x, x);
+      x = _mm_unpacklo_epi32(x, x);
+      const __m128i e = _mm_cmpeq_epi8(_mm_and_si128(x, bits), bits);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 16 * k),
+                       _mm_or_si128(_mm_andnot_si128(e, b.v[k]), _mm_and_si128(e, blanks)));
     }
   }
 };
+#else
+struct PlainMask {
+  struct Block {
+    unsigned char v[64];
+  };
+  static inline Block Load(const unsigned char* p) {
+    Block b;
+    std::memcpy(b.v, p, 64);
+    return b;
+  }
+  static inline void Classify(const Block& b, unsigned char a, unsigned char c, bool blank_c, uint64_t& open,
+                              uint64_t& close) {
+    open = close = 0;
+    for (int j = 0; j < 64; ++j) {
+      if (b.v[j] == a) open |= uint64_t{1} << j;
+      if (blank_c ? b.v[j] <= 32 : b.v[j] == c) close |= uint64_t{1} << j;
+    }
+    close &= ~open;
+  }
+  static inline void Store(unsigned char* p, const Block& b, uint64_t m) {
+    for (int j = 0; j < 64; ++j) p[j] = ((m >> j) & 1) ? ' ' : b.v[j];
+  }
+};
+#endif
 
 #if defined(__x86_64__)
 struct Avx2Mask {
-  static inline __attribute__((target("avx2"))) void Of(const unsigned char* p, unsigned char a,
-                                                                       unsigned char b, bool blank_b, uint64_t& open,
-                                                                       uint64_t& close) {
+  struct Block {
+    __m256i v0, v1;
+  };
+  static inline __attribute__((target("avx2"))) Block Load(const unsigned char* p) {
+    return {_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)),
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32))};
+  }
+  static inline __attribute__((target("avx2"))) void Classify(const Block& b, unsigned char a,
+                                                                             unsigned char c, bool blank_c,
+                                                                             uint64_t& open, uint64_t& close) {
     const __m256i va = _mm256_set1_epi8(static_cast<char>(a));
-    const __m256i vb = _mm256_set1_epi8(static_cast<char>(b));
+    const __m256i vc = _mm256_set1_epi8(static_cast<char>(c));
     const __m256i v32 = _mm256_set1_epi8(32);
-    __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-    __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
-    __m256i o0 = _mm256_cmpeq_epi8(v0, va), o1 = _mm256_cmpeq_epi8(v1, va);
-    __m256i c0 = blank_b ? _mm256_cmpeq_epi8(_mm256_min_epu8(v0, v32), v0) : _mm256_cmpeq_epi8(v0, vb);
-    __m256i c1 = blank_b ? _mm256_cmpeq_epi8(_mm256_min_epu8(v1, v32), v1) : _mm256_cmpeq_epi8(v1, vb);
+    const __m256i o0 = _mm256_cmpeq_epi8(b.v0, va), o1 = _mm256_cmpeq_epi8(b.v1, va);
+    const __m256i c0 = blank_c ? _mm256_cmpeq_epi8(_mm256_min_epu8(b.v0, v32), b.v0) : _mm256_cmpeq_epi8(b.v0, vc);
+    const __m256i c1 = blank_c ? _mm256_cmpeq_epi8(_mm256_min_epu8(b.v1, v32), b.v1) : _mm256_cmpeq_epi8(b.v1, vc);
     open = static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(o0))) |
            static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(o1))) << 32;
     close = static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(c0))) |
             static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(c1))) << 32;
     close &= ~open;
   }
-  // Byte k of the result is all ones when bit k of m is set.
-  static inline __attribute__((target("avx2"))) __m256i Expand(uint32_t m) {
-    const __m256i spread = _mm256_shuffle_epi8(
-        _mm256_set1_epi32(static_cast<int>(m)),
-        _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3));
+  static inline __attribute__((target("avx2"))) void Store(unsigned char* p, const Block& b,
+                                                                          uint64_t m) {
+    // Byte k of the spread mask is all ones when bit k of m is set.
+    const __m256i all = _mm256_set1_epi64x(static_cast<long long>(m));
     const __m256i bits = _mm256_set1_epi64x(static_cast<long long>(0x8040201008040201ULL));
-    return _mm256_cmpeq_epi8(_mm256_and_si256(spread, bits), bits);
-  }
-  static inline __attribute__((target("avx2"))) void Copy(unsigned char* to, const unsigned char* from) {
-    for (int h = 0; h < 2; ++h)
-      _mm256_store_si256(reinterpret_cast<__m256i*>(to + 32 * h),
-                         _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 32 * h)));
-  }
-  static inline __attribute__((target("avx2"))) void Blank(unsigned char* p, uint64_t m) {
+    const __m256i lo = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 3, 3,
+                                        3, 3, 3, 3, 3, 3);
+    const __m256i hi = _mm256_setr_epi8(4, 4, 4, 4, 4, 4, 4, 4, 5, 5, 5, 5, 5, 5, 5, 5, 6, 6, 6, 6, 6, 6, 6, 6, 7, 7,
+                                        7, 7, 7, 7, 7, 7);
     const __m256i blanks = _mm256_set1_epi8(' ');
-    for (int h = 0; h < 2; ++h) {
-      const uint32_t half = static_cast<uint32_t>(m >> (32 * h));
-      auto* q = reinterpret_cast<__m256i*>(p + 32 * h);
-      _mm256_storeu_si256(q, _mm256_blendv_epi8(_mm256_loadu_si256(q), blanks, Expand(half)));
-    }
+    const __m256i e0 = _mm256_cmpeq_epi8(_mm256_and_si256(_mm256_shuffle_epi8(all, lo), bits), bits);
+    const __m256i e1 = _mm256_cmpeq_epi8(_mm256_and_si256(_mm256_shuffle_epi8(all, hi), bits), bits);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm256_blendv_epi8(b.v0, blanks, e0));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + 32), _mm256_blendv_epi8(b.v1, blanks, e1));
   }
 };
 
 // 64 bytes in one register, the masks straight from the compares.
 struct Avx512Mask {
-  static inline __attribute__((target("avx512f,avx512bw"))) void Of(const unsigned char* p, unsigned char a,
-                                                                    unsigned char b, bool blank_b, uint64_t& open,
-                                                                    uint64_t& close) {
-    const __m512i v = _mm512_loadu_si512(p);
-    open = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(static_cast<char>(a)));
-    close = blank_b ? _mm512_cmple_epu8_mask(v, _mm512_set1_epi8(32))
-                    : _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(static_cast<char>(b)));
+  struct Block {
+    __m512i v;
+  };
+  static inline __attribute__((target("avx512f,avx512bw"))) Block Load(const unsigned char* p) {
+    return {_mm512_loadu_si512(p)};
+  }
+  static inline __attribute__((target("avx512f,avx512bw"))) void Classify(
+      const Block& b, unsigned char a, unsigned char c, bool blank_c, uint64_t& open, uint64_t& close) {
+    open = _mm512_cmpeq_epi8_mask(b.v, _mm512_set1_epi8(static_cast<char>(a)));
+    close = blank_c ? _mm512_cmple_epu8_mask(b.v, _mm512_set1_epi8(32))
+                    : _mm512_cmpeq_epi8_mask(b.v, _mm512_set1_epi8(static_cast<char>(c)));
     close &= ~open;
   }
-  static inline __attribute__((target("avx512f,avx512bw"))) void Copy(unsigned char* to, const unsigned char* from) {
-    _mm512_store_si512(to, _mm512_loadu_si512(from));
-  }
-  static inline __attribute__((target("avx512f,avx512bw"))) void Blank(unsigned char* p, uint64_t m) {
-    _mm512_mask_storeu_epi8(p, m, _mm512_set1_epi8(' '));
+  static inline __attribute__((target("avx512f,avx512bw"))) void Store(unsigned char* p,
+                                                                                      const Block& b, uint64_t m) {
+    _mm512_storeu_si512(p, _mm512_mask_blend_epi8(m, b.v, _mm512_set1_epi8(' ')));
   }
 };
 #endif
@@ -319,13 +351,28 @@ struct ScanState {
   std::size_t p, start, allowed;  // the open tag's opener, first examined, reach
 };
 
-// Blocks of 128 bytes without a tag table, done at once while each is plain:
+// sum := a + b + carry_in; true when the sum carries out.
+inline __attribute__((always_inline)) bool AddCarrying(uint64_t a, uint64_t b, bool carry_in, uint64_t& sum) {
+#if defined(__x86_64__)
+  unsigned long long out;
+  const bool carry = _addcarry_u64(carry_in, a, b, &out);
+  sum = out;
+  return carry;
+#else
+  bool carry = __builtin_add_overflow(a, b, &sum);
+  carry |= __builtin_add_overflow(sum, uint64_t{carry_in}, &sum);
+  return carry;
+#endif
+}
+
+// Blocks of 64 bytes without a tag table, done at once while each is plain:
 // a tag opened with the counter at 0, no opener inside a tag, the tag from
 // before closed here in reach. The bits of the tags come from one addition
 // (a carry runs from each opener to the next closer). A tag still open at a
-// block's end is blanked at once too, and put back from the block's copy
-// when the next block is not plain. Returns the first block not done (its
-// events go one by one), or the first not whole.
+// block's end is blanked at once too, and the block is put back as it was
+// read, but for its closed tags, when the loop ends with the tag open (the
+// next block is not plain, or the text ends). Returns the first block not
+// done (its events go one by one), or the first not whole.
 template <class Mask, bool kBlankCloser>
 inline std::size_t PlainBlocks(unsigned char* text, std::size_t len, std::size_t base, unsigned char opener,
                                unsigned char closer, ScanState& st) {
@@ -333,39 +380,50 @@ inline std::size_t PlainBlocks(unsigned char* text, std::size_t len, std::size_t
   // same for all), or the counter is 0.
   if (st.counter != static_cast<uint32_t>(st.inside)) return base;
   bool inside = st.inside;
-  std::size_t p = st.p;
-  bool open_from_before = inside;  // an open tag this loop has not blanked
-  using u128 = unsigned __int128;
-  alignas(64) unsigned char copy[128];
-  for (; base + 128 <= len; base += 128) {
-    uint64_t open0, close0, open1, close1;
-    Mask::Of(text + base, opener, closer, kBlankCloser, open0, close0);
-    Mask::Of(text + base + 64, opener, closer, kBlankCloser, open1, close1);
-    const u128 open = (u128{open1} << 64) | open0, close = (u128{close1} << 64) | close0, others = ~close;
-    u128 sum;
-    bool carry = __builtin_add_overflow(others, open, &sum);
-    carry |= __builtin_add_overflow(sum, u128{inside}, &sum);
-    const bool bad = ((open & sum) != 0) | (carry & (open == 0)) | (inside & (close == 0));
-    if (bad | open_from_before) [[unlikely]] {
-      if (bad) break;
-      // The tag from before closes at this block's first closer: in reach?
-      const std::size_t first = close0 != 0 ? static_cast<std::size_t>(__builtin_ctzll(close0))
-                                            : 64 + static_cast<std::size_t>(__builtin_ctzll(close1));
-      if (base + first - p >= kTagLimit) break;
-      std::memset(text + p, ' ', base - p);
-      open_from_before = false;
-    }
-    Mask::Copy(copy, text + base);
-    Mask::Copy(copy + 64, text + base + 64);
-    const u128 blank = sum ^ others;
-    Mask::Blank(text + base, static_cast<uint64_t>(blank));
-    Mask::Blank(text + base + 64, static_cast<uint64_t>(blank >> 64));
-    p = base + (open1 != 0 ? 64 + static_cast<std::size_t>(63 - __builtin_clzll(open1))
-                           : static_cast<std::size_t>(63 - __builtin_clzll(open0 | 1)));
+  typename Mask::Block before{};  // the block before, as read
+  uint64_t before_open = 0, before_blank = 0;
+  if (inside) {
+    // The tag from before must close at this block's first closer, in reach.
+    if (base + 64 > len) return base;
+    const typename Mask::Block v = Mask::Load(text + base);
+    uint64_t open, close;
+    Mask::Classify(v, opener, closer, kBlankCloser, open, close);
+    const uint64_t others = ~close;
+    uint64_t sum;
+    const bool carry = AddCarrying(others, open, true, sum);
+    if ((open & sum) != 0 || close == 0 || base + static_cast<std::size_t>(__builtin_ctzll(close)) - st.p >= kTagLimit)
+      return base;
+    std::memset(text + st.p, ' ', base - st.p);
+    const uint64_t blank = sum ^ others;
+    Mask::Store(text + base, v, blank);
+    before = v;
+    before_open = open;
+    before_blank = blank;
+    inside = carry;
+    base += 64;
+  }
+  for (; base + 64 <= len; base += 64) {
+    const typename Mask::Block v = Mask::Load(text + base);
+    uint64_t open, close;
+    Mask::Classify(v, opener, closer, kBlankCloser, open, close);
+    const uint64_t others = ~close;
+    uint64_t sum;
+    const bool carry = AddCarrying(others, open, inside, sum);
+    // An opener inside a tag, or the tag from the block before running through.
+    if (((open & sum) != 0) | (inside & (close == 0))) [[unlikely]]
+      break;
+    const uint64_t blank = sum ^ others;
+    Mask::Store(text + base, v, blank);
+    before = v;
+    before_open = open;
+    before_blank = blank;
     inside = carry;
   }
-  if (inside && !open_from_before) std::memcpy(text + p, copy + (p - (base - 128)), base - p);
   if (inside) {
+    // The tag opened at the last opener of the block before is still open.
+    const std::size_t last = static_cast<std::size_t>(63 - __builtin_clzll(before_open));
+    const std::size_t p = base - 64 + last;
+    Mask::Store(text + base - 64, before, before_blank & ((uint64_t{1} << last) - 1));
     const std::size_t start = p + 1;
     st = {1, true, p, start, std::min<std::size_t>(len - start, kTagLimit - 1)};
   } else {
@@ -441,8 +499,9 @@ inline void ScanBody(unsigned char* text, std::size_t len, unsigned char opener,
       base = PlainBlocks<Mask, kBlankCloser>(text, len, base, opener, closer, st);
       if (base + 64 > len) break;
     }
+    const typename Mask::Block v = Mask::Load(text + base);
     uint64_t open, close;
-    Mask::Of(text + base, opener, closer, kBlankCloser, open, close);
+    Mask::Classify(v, opener, closer, kBlankCloser, open, close);
     if constexpr (kBlocks && kWithTable) {
       // The block at once, unless something in it needs the events one by
       // one: a tag opened with the counter above 0, the tag from before
@@ -475,7 +534,7 @@ inline void ScanBody(unsigned char* text, std::size_t len, unsigned char opener,
         // With a carry the last opener's tag runs on past the block.
         const uint64_t blank = flipped & (carry ? (uint64_t{1} << last) - 1 : ~uint64_t{0});
         if (inside) [[unlikely]] std::memset(text + p, ' ', base - p);
-        Mask::Blank(text + base, blank);
+        Mask::Store(text + base, v, blank);
         if (carry) {
           p = base + static_cast<std::size_t>(last);
           start = p + 1;

@@ -1,25 +1,267 @@
-// Where the notebook hands over to the list loading, the symbols palette
-// and the select dialogs. Until those units are built, each call is only
-// reported to the dialogs' probe.
+// The notebook's list loading: each loader reads a list file named on a
+// page, reports what it found and marks its list loaded until the controls
+// are filled again; LoadEditedLists loads at deactivation what was edited.
+// The lemma and match lists are the notebook's own, built in the shared
+// store, and LEXPOOL holds their addresses for the analysis programs.
+#include <QApplication>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <string>
+
+#include "base/Genutils.h"
+#include "base/Markers.h"
+#include "lexpool.h"
+#include "lexpool_lists.h"
 #include "qdeck/accents/Accents.h"
 #include "qdeck/controller/LaterDialogs.h"
 #include "qdeck/selbetw/Selbetw.h"
 #include "qdeck/selwithn/Selwithn.h"
 #include "qdeck/settings/Setting.h"
+#include "qdeck/sortorders/CharTables.h"
+#include "qdeck/sortorders/Languages.h"
+#include "qdeck/sortorders/LexpoolAccess.h"
+#include "qdeck/sortorders/LineReader.h"
+#include "qdeck/sortorders/ListFiles.h"
+#include "qdeck/sortorders/SortOrders.h"
+#include "qdeck/support/Memcombo.h"
+#include "qdeck/support/MessageDialog.h"
+#include "qdeck/support/Messages.h"
+#include "qdeck/support/Qmessage.h"
 
 namespace quill::qdeck {
 
-void TMultPageDlg::LoadEditedLists() { dialogs::Heard("LoadEditedLists"); }
-void TMultPageDlg::LoadStopList(int list) { dialogs::Heard("LoadStopList", list); }
-void TMultPageDlg::LoadTagList() { dialogs::Heard("LoadTagList"); }
-void TMultPageDlg::LoadTagTranslateList() { dialogs::Heard("LoadTagTranslateList"); }
-void TMultPageDlg::LoadLemmaList() { dialogs::Heard("LoadLemmaList"); }
-void TMultPageDlg::LoadMatchList() { dialogs::Heard("LoadMatchList"); }
+namespace {
+
+constexpr int16_t kStopListHelp = 3060;
+constexpr int16_t kTagListHelp = 3098;
+constexpr int16_t kLemmaListHelp = 460;
+constexpr int16_t kMatchListHelp = 440;
+// Matching switched off.
+constexpr uint8_t kNoMatching = 4;
+
+// The hour-glass while a list is read.
+struct BusyCursor {
+  BusyCursor() {
+    if (qobject_cast<QApplication*>(QCoreApplication::instance())) QApplication::setOverrideCursor(Qt::WaitCursor);
+  }
+  ~BusyCursor() { Restore(); }
+  void Restore() {
+    if (done_) return;
+    done_ = true;
+    if (qobject_cast<QApplication*>(QCoreApplication::instance())) QApplication::restoreOverrideCursor();
+  }
+  bool done_ = false;
+};
+
+TQMessageDialogue& Report(QWidget* owner) {
+  if (TQMessageDialogue* d = QMessageDialogue()) return *d;
+  return CreateQMessageDialogue(owner);
+}
+
+uint8_t TextFamily() {
+  uint8_t family = 0;
+  const TTextSettings* ts = GETTEXTSETTINGS();
+  GetCodePageFamily(family, ts ? ts->CodePage : 1252);
+  return family < kFamilyCount ? family : 0;
+}
+
+// Sort keys turned back into letters of the family.
+std::string KeysToText(const char* keys, uint8_t family) {
+  std::string s = keys ? keys : "";
+  SortKeysToText(s.data(), CollationStrings[family], SortUnits);
+  return std::string(s.c_str());
+}
+
+bool NamesAFile(const std::string& name) { return !name.empty() && FileExists(name); }
+
+// The label of a report that shows only part of its list.
+std::string PartShown(int32_t n, const char* what, int shown) {
+  return FormatThousands(n) + " " + what + " (but only " + FormatThousands(static_cast<int32_t>(shown)) +
+         "shown here)";
+}
+
+}  // namespace
+
+void TMultPageDlg::LoadEditedLists() {
+  dialogs::Heard("LoadEditedLists");
+  if (!ListLoaded[lfLinescanStop] && LinescanStopFileEdit->isModified()) LoadStopList(1);
+  if (!ListLoaded[lfTallyrexStop] && TallyrexStopFileEdit->isModified()) LoadStopList(0);
+  if (!ListLoaded[lfSalientaStop] && SalientaStopFileEdit->isModified()) LoadStopList(2);
+  if (!ListLoaded[lfMatch] && GETMATCHBASIS() == 0) LoadMatchList();
+  if (!ListLoaded[lfLemma] && LemmaMatchEdit->isModified()) LoadLemmaList();
+  if (!ListLoaded[lfTagTranslate] && TagTranslateCombo->Modified()) LoadTagTranslateList();
+  if (!ListLoaded[lfTag] && TagIncludeCombo->Modified()) LoadTagList();
+}
+
+void TMultPageDlg::LoadStopList(int list) {
+  dialogs::Heard("LoadStopList", list);
+  if (list < 0 || list > 2) return;
+  const auto l = static_cast<uint8_t>(list);
+  // The flags stand in the order of the lists' numbers.
+  ListLoaded[lfTallyrexStop + list] = true;
+  QCoreApplication::processEvents();
+  const std::string name = msg::FromWidgetText(StopFileEdits[l]->text());
+  SETSTOPFILENAME(l, name.c_str());
+  const int16_t n = N_STOPWORDS(l);
+  QCheckBox* check = StopFileCheckBoxes[l];
+  {
+    const QSignalBlocker block(check);
+    check->setChecked(n > 0);
+  }
+  FileActiveCheckBoxClick(check);
+  msg::MessageDlg(std::to_string(n) + " words found", msg::TMsgDlgType::Information, msg::mbOK | msg::mbHelp,
+                  kStopListHelp);
+}
+
+void TMultPageDlg::LoadTagList() {
+  dialogs::Heard("LoadTagList");
+  ListLoaded[lfTag] = true;
+  TagIncludeCombo->SetModified(false);
+  const int16_t n = N_TAGWORDS();
+  TQMessageDialogue& d = Report(this);
+  d.SetHelpAndList(kTagListHelp, true);
+  d.SetMessage(std::to_string(n) + " tags to retain found");
+  for (int i = 1; i <= n; ++i) {
+    const char* entry = GETTAGCOLLECTIONWORD(static_cast<int16_t>(i - 1));
+    if (!entry) break;
+    d.AddLine(std::to_string(i) + ": " + MarkerToDisplay(entry));
+  }
+  d.Execute();
+  {
+    const QSignalBlocker block(TagActiveChkB);
+    TagActiveChkB->setChecked(n > 0);
+  }
+  FileActiveCheckBoxClick(TagActiveChkB);
+}
+
+void TMultPageDlg::LoadTagTranslateList() {
+  dialogs::Heard("LoadTagTranslateList");
+  ListLoaded[lfTagTranslate] = true;
+  TagTranslateCombo->SetModified(false);
+  const int16_t n = N_TAGTRANSLATEWORDS();
+  TQMessageDialogue& d = Report(this);
+  d.SetHelpAndList(kTagListHelp, true);
+  d.SetMessage(std::to_string(n) + " entity references to translate found");
+  for (int i = 1; i <= n; ++i) {
+    const char* entry = GETTAGTRANSLATECOLLECTIONWORD(static_cast<int16_t>(i - 1));
+    if (!entry) break;
+    d.AddLine(std::to_string(i) + ": " + MarkerToDisplay(entry));
+  }
+  d.Execute();
+  {
+    const QSignalBlocker block(TagTranslateActiveCheckBox);
+    TagTranslateActiveCheckBox->setChecked(n > 0);
+  }
+  FileActiveCheckBoxClick(TagTranslateActiveCheckBox);
+}
+
+void TMultPageDlg::LoadLemmaList() {
+  dialogs::Heard("LoadLemmaList");
+  ListLoaded[lfLemma] = true;
+  const std::string name = msg::FromWidgetText(LemmaMatchEdit->text());
+  int32_t n = 0;
+  if (NamesAFile(name)) {
+    BusyCursor busy;
+    auto* old = static_cast<TLemmaStringList*>(GETLEMMACOLLPTR());
+    SETLEMMAFILENAME(name.c_str());
+    const uint8_t family = TextFamily();
+    lexpool_access::UseStoreForLists(nullptr);
+    // The new list is built beside the old one, which LEXPOOL keeps offering
+    // until the new one is there.
+    TLemmaStringList* fresh = nullptr;
+    bool read = true;
+    try {
+      n = LoadLemmaFile(name, fresh, family);
+    } catch (const EInOutError&) {
+      read = false;
+    }
+    if (!read || !fresh) {
+      if (fresh) fresh->Free();
+      busy.Restore();
+      if (!read) ShowFailedToRead(name);
+      n = 0;
+    } else {
+      SETLEMMACOLLPTR(fresh);
+      LemmaList = fresh;
+      if (old) old->Free();
+      TQMessageDialogue& d = Report(this);
+      d.SetHelpAndList(kLemmaListHelp, true);
+      int shown = 0;
+      for (int32_t i = 0; i < fresh->Count && shown < kListReportCapacity; ++i, ++shown) {
+        const TLemmaEntry& e = fresh->Items[i];
+        d.AddLine(std::to_string(i + 1) + ": " + KeysToText(e.Text, family) + " (" +
+                  std::to_string(e.Forms ? e.Forms->Count : 0) + ")");
+      }
+      busy.Restore();
+      d.SetMessage(shown < n ? PartShown(n, "lemma strings", shown) : FormatThousands(n) + " lemma strings found");
+      d.Execute();
+    }
+  } else if (name.find_first_of(":.") != std::string::npos) {
+    ShowCouldntFind(name);
+  }
+  if (n == 0) SETLEMMAMATCHACTIONWANTED(kNoMatching);
+}
+
+void TMultPageDlg::LoadMatchList() {
+  dialogs::Heard("LoadMatchList");
+  ListLoaded[lfMatch] = true;
+  const std::string name = msg::FromWidgetText(MatchListFileLabel->text());
+  int32_t n = 0;
+  if (NamesAFile(name)) {
+    BusyCursor busy;
+    SETMATCHLISTFILENAME(name.c_str());
+    const uint8_t family = TextFamily();
+    auto* old = static_cast<TMatchStringList*>(GETMATCHCOLLPTR());
+    lexpool_access::UseStoreForLists(nullptr);
+    TMatchStringList* fresh = nullptr;
+    bool read = true;
+    try {
+      n = LoadMatchListFile(name, fresh, family);
+    } catch (const EInOutError&) {
+      read = false;
+    }
+    if (!read || !fresh) {
+      if (fresh) fresh->Free();
+      busy.Restore();
+      if (!read) ShowFailedToRead(name);
+      n = 0;
+    } else {
+      SETMATCHCOLLPTR(fresh);
+      MatchList = fresh;
+      if (old) old->Free();
+      TQMessageDialogue& d = Report(this);
+      d.SetHelpAndList(kMatchListHelp, true);
+      int shown = 0;
+      for (int32_t i = 0; i < fresh->Count && shown < kListReportCapacity; ++i, ++shown)
+        d.AddLine(std::to_string(i + 1) + ": " + KeysToText(fresh->Items[i], family));
+      busy.Restore();
+      d.SetMessage(shown < n ? PartShown(n, "match list items", shown)
+                             : FormatThousands(n) + " match list items found");
+      d.Execute();
+    }
+  } else {
+    ShowCouldntFind(name);
+  }
+  if (n == 0) SETMATCHACTIONWANTED(kNoMatching);
+}
+
+void TMultPageDlg::ReleaseLists() {
+  SETLEMMACOLLPTR(nullptr);
+  SETMATCHCOLLPTR(nullptr);
+  if (LemmaList) LemmaList->Free();
+  if (MatchList) MatchList->Free();
+  LemmaList = nullptr;
+  MatchList = nullptr;
+}
+
 bool TMultPageDlg::SymbolsPaletteExists() const { return AccentsDlg != nullptr; }
 void TMultPageDlg::SymbolstBtnClick() {
   dialogs::Heard("SymbolstBtnClick");
   ShowAccentsDlg(this);  // a child of the notebook: the modal notebook lets it have the mouse
 }
+
 void TMultPageDlg::SelectBetweenBtnClick() {
   dialogs::Heard("SelectBetweenBtnClick");
   ShowSelectBetweenDlg(this);

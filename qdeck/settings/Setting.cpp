@@ -1,6 +1,7 @@
 #include "qdeck/settings/Setting.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFont>
 #include <QHBoxLayout>
@@ -35,6 +36,12 @@ QPointer<TMultPageDlg> g_dialog;
 
 constexpr int kHelpContexts[kNotebookPageCount] = {251, 252, 261, 2709, 276, 266, 440, 406, 407, 408, 478};
 constexpr int kShowNormal = 1;  // SW_SHOWNORMAL
+
+// Loads the edited lists once the window that deactivated the dialog runs.
+QEvent::Type LoadEditedListsEvent() {
+  static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+  return type;
+}
 
 }  // namespace
 
@@ -178,9 +185,23 @@ void TMultPageDlg::FormActivate() {
   if (!SymbolsPaletteExists()) LoadSettingsIntoControls();
 }
 
-void TMultPageDlg::FormDeactivate() { LoadEditedLists(); }
+void TMultPageDlg::FormDeactivate() {
+  // A window opening over the dialog: the lists are loaded once it runs, so
+  // it first finishes opening and their reports come over it. Closing (or a
+  // direct call) loads them at once.
+  QWidget* top = qt::ActiveWindow();
+  if (isVisible() && top && top != this) {
+    if (!lists_load_posted_) {
+      lists_load_posted_ = true;
+      QCoreApplication::postEvent(this, new QEvent(LoadEditedListsEvent()), Qt::HighEventPriority);
+    }
+    return;
+  }
+  LoadEditedLists();
+}
 
 void TMultPageDlg::FormDestroy() {
+  ReleaseLists();
   MatchEditFont.reset();
 }
 
@@ -217,6 +238,11 @@ void TMultPageDlg::keyPressEvent(QKeyEvent* event) {
 }
 
 bool TMultPageDlg::event(QEvent* e) {
+  if (e->type() == LoadEditedListsEvent()) {
+    lists_load_posted_ = false;
+    LoadEditedLists();
+    return true;
+  }
   if (e->type() == QEvent::StatusTip) {
     ShowHintInPanel(static_cast<QStatusTipEvent*>(e)->tip());
     return true;

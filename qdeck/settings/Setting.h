@@ -31,9 +31,14 @@ class QStackedWidget;
 class QTabBar;
 class QWidget;
 
+namespace quill {
+struct TLemmaStringList;
+}
+
 namespace quill::qdeck {
 
 class TRememberCombo;
+struct TMatchStringList;
 
 inline constexpr int kNotebookPageCount = 11;
 inline constexpr int kNotebookFirstNameId = 200;
@@ -44,6 +49,9 @@ int NotebookPageHelpContext(int page);
 // Which list each ListLoaded flag stands for.
 enum TListFlag : int { lfTallyrexStop, lfLinescanStop, lfSalientaStop, lfTag, lfTagTranslate, lfLemma, lfMatch };
 inline constexpr int kListFlagCount = 7;
+// The most lines a list report shows; a longer list is shown in part, and
+// its label says how much.
+inline constexpr int kListReportCapacity = 5000;
 
 class TMultPageDlg : public QDialog {
  public:
@@ -109,6 +117,8 @@ class TMultPageDlg : public QDialog {
   void LoadTagTranslateList();
   void LoadLemmaList();
   void LoadMatchList();
+  // LEXPOOL lets go of the lemma and match lists, then they are freed.
+  void ReleaseLists();
   // True once the symbols palette exists (activations then keep the controls).
   bool SymbolsPaletteExists() const;
 
@@ -129,6 +139,9 @@ class TMultPageDlg : public QDialog {
   TLogFont16 MatchEditLogFont{};
   uint16_t CodePageChoice = 0;
   std::array<bool, kListFlagCount> ListLoaded{};
+  // The lists the notebook loaded last, whose addresses LEXPOOL offers.
+  TLemmaStringList* LemmaList = nullptr;
+  TMatchStringList* MatchList = nullptr;
 
   // --- page 0, Colours ---
   QListWidget* ColourListbox = nullptr;
@@ -281,6 +294,7 @@ class TMultPageDlg : public QDialog {
   bool loading_ = false;
   bool created_ = false;
   bool code_page_changed_ = false;  // by the user, since the last load
+  bool lists_load_posted_ = false;  // a deactivation's list loading waits
   uint16_t loaded_code_page_ = 0;
 };
 

@@ -347,6 +347,14 @@ TEST(FindText, SameAsTryingEveryPlace) {
     for (std::size_t n = rng() % (round % 50 == 0 ? 3000 : 200); n > 0; --n) hay.push_back(alphabet[rng() % 10]);
     for (std::size_t n = rng() % 9; n > 0; --n) needle.push_back(alphabet[rng() % 10]);
     if (round % 3 == 0 && hay.size() > 10) needle = hay.substr(rng() % (hay.size() - 5), 1 + rng() % 12);
+    if (round % 100 == 1) {
+      // A buffer-ful of markup with the needle planted near a block's end.
+      hay.clear();
+      while (hay.size() < 31743) hay += "<p>a <b>body</b> of text</p>\r\n";
+      hay.resize(31743);
+      needle = round % 200 == 1 ? "</body>" : "<title>";
+      hay.replace(rng() % (hay.size() - needle.size()), needle.size(), needle);
+    }
     std::size_t want = needle.empty() ? std::string::npos : hay.find(needle);
     // hay is given without anything after it, so a read past its end shows.
     std::vector<unsigned char> h(hay.begin(), hay.end());

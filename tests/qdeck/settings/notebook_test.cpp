@@ -913,7 +913,8 @@ TEST_F(NotebookTest, TagAndBrowserBrowseClearTheirSettingFirst) {
   // A chosen tag file is stored at once, in lower case, and its list loaded.
   WriteText(C() + "/NEW.TAG", "<b>\n");
   WriteText(C() + "/WEB.EXE", "");
-  msg::ScriptDialogAnswers({"=C:\\NEW.TAG,OK", "=C:\\WEB.EXE,OK"});
+  // The chosen list's report takes the second answer.
+  msg::ScriptDialogAnswers({"=C:\\NEW.TAG,OK", "OK", "=C:\\WEB.EXE,OK"});
   heard_.clear();
   dlg_->ChooseTagTranslationFileBitBtn->click();
   dlg_->InternetBrowseBitBtn->click();
@@ -951,7 +952,10 @@ TEST_F(NotebookTest, ANestedMessageReloadsOnlyOutsideOk) {
     heard_.clear();
     msg::MessageDlg("over the notebook", msg::TMsgDlgType::Information, msg::mbOK, 0);
     EXPECT_EQ(Str(dlg_->TypeTokenCB->currentText()), "333");
-    EXPECT_EQ(heard_, (std::vector<std::pair<std::string, int>>{{"LoadEditedLists", 0}}));
+    // The first deactivation loads the tag boxes filled when the dialog was
+    // made (no tag files here), their reports over the message.
+    EXPECT_EQ(heard_, (std::vector<std::pair<std::string, int>>{
+                          {"LoadEditedLists", 0}, {"LoadTagTranslateList", 0}, {"LoadTagList", 0}}));
     // The messages of OK leave the controls as they are.
     dlg_->LanguageListBox->setCurrentRow(12);  // English
     dlg_->codepageLB->setCurrentRow(4);        // Cyrillic: "Codepage reset to" comes first
@@ -961,7 +965,10 @@ TEST_F(NotebookTest, ANestedMessageReloadsOnlyOutsideOk) {
   });
   dialogs::ShowSettingsNotebook();
   ASSERT_TRUE(done);
-  EXPECT_EQ(DialogTexts().size(), 2u);
+  // Each dialog is recorded when it closes: the reports before the message.
+  EXPECT_EQ(DialogTexts(), (std::vector<std::string>{"3007 entity references to translate found",
+                                                     "3007 tags to retain found", "over the notebook",
+                                                     "Codepage reset to 1252 to suit English"}));
   EXPECT_EQ(GETTOKENLIMIT(), 650);
   EXPECT_EQ(V(Text().CodePage), 1252);
   EXPECT_FALSE(dlg_->isVisible());
