@@ -29,6 +29,7 @@ qdeck-settings-matching  tests/qdeck/settings/notebook_shot --page 6
 qdeck-settings-tallyrex  tests/qdeck/settings/notebook_shot --page 9
 qdeck-selwithn  tests/qdeck/selwithn/selwithn_shot
 qdeck-selbetw   tests/qdeck/selbetw/selbetw_shot
+qdeck-symbols   tests/qdeck/accents/accents_shot
 '
 
 build="$root/build/release"
