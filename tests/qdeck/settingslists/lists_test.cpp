@@ -231,6 +231,19 @@ TEST_F(ListsTest, TagListsShowTheirEntriesInDisplayForm) {
     EXPECT_TRUE(dlg_->TagActiveChkB->isChecked());  // above 0
     EXPECT_EQ(ARETAGSWANTED(), 0);
   }
+  const struct {
+    const char* file;
+    const char* text;
+  } translate_failures[] = {{"c:\\none.tag", "3007 entity references to translate found"},
+                            {"c:\\empty.tag", "3097 entity references to translate found"}};
+  for (const auto& f : translate_failures) {
+    Reset();
+    SETTAGTRANSLATEFILENAME(f.file);
+    dlg_->LoadTagTranslateList();
+    ExpectReport(DialogKind::List, f.text, 3098);
+    EXPECT_TRUE(dlg_->TagTranslateActiveCheckBox->isChecked());
+    EXPECT_EQ(ARETAGTRANSLATIONSWANTED(), 0);
+  }
 }
 
 TEST_F(ListsTest, DeactivationLoadsTheEditedListsInItsOrderOnce) {
@@ -393,6 +406,19 @@ TEST_F(ListsTest, MatchListReportsItemsAndShowsALongListInPart) {
                                            FormatThousands(int32_t{kListReportCapacity}) + "shown here)");
   EXPECT_EQ(RecordedDialogs()[0].lines.size(), static_cast<std::size_t>(kListReportCapacity));
   EXPECT_EQ(static_cast<TMatchStringList*>(GETMATCHCOLLPTR())->Count, count);
+
+  // No item: matching off, LEXPOOL on the new, empty list.
+  WriteText(c_ + "/none.txt", "[no items]\r\n");
+  Reset();
+  SETMATCHACTIONWANTED(1);
+  dlg_->MatchListFileLabel->setText("c:\\none.txt");
+  dlg_->LoadMatchList();
+  ExpectReport(DialogKind::List, "0 match list items found", 440);
+  EXPECT_EQ(GETMATCHACTIONWANTED(), 4);
+  auto* empty = static_cast<TMatchStringList*>(GETMATCHCOLLPTR());
+  ASSERT_NE(empty, nullptr);
+  EXPECT_EQ(empty->Count, 0);
+  EXPECT_EQ(empty, dlg_->MatchList);
 
   // A missing file, whatever the caption: "Couldn't find" and matching off.
   for (const char* caption : {"c:\\gone.txt", "gone"}) {
