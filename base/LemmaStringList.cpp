@@ -30,13 +30,15 @@ TPcharList* TLemmaStringList::AddHeadword(const char* headword) {
   return forms;
 }
 
+// Only gives blocks back: a program still reading the list by its address
+// sees it whole until the store reclaims them.
 void TLemmaStringList::Free() {
   ArenaId arena = Arena;
   for (int32_t i = 0; i < Count; ++i) {
     if (Items[i].Forms) Items[i].Forms->ReleaseAll();
     ArenaFree(arena, Items[i].Text);
   }
-  Clear();
+  FreeArray();
   ArenaFree(arena, this);
 }
 

@@ -50,11 +50,12 @@ int32_t TPcharList::AddCopy(const char* s) {
   return index;
 }
 
+// Only gives blocks back, as the lemma list's Free does.
 void TPcharList::ReleaseAll() {
   for (int32_t i = 0; i < Count; ++i)
     if (Items[i]) Items[i]->Release();
   ArenaId arena = Arena;
-  Clear();
+  FreeArray();
   ArenaFree(arena, this);
 }
 

@@ -125,6 +125,14 @@ struct TListOps {
     ArenaFree(d.Arena, old);
   }
 
+  // Gives back the array and writes nothing into the list: for a list that
+  // is freed next, so a program that took its address before reads it
+  // whole until the store reclaims the blocks.
+  void FreeArray() {
+    Derived& d = self();
+    ArenaFree(d.Arena, d.Items);
+  }
+
   // Makes room for at least Needed items; false when out of memory.
   bool Grow(int32_t needed) {
     Derived& d = self();

@@ -27,8 +27,10 @@ qdeck-settings-text      tests/qdeck/settings/notebook_shot --page 2
 qdeck-settings-tags      tests/qdeck/settings/notebook_shot --page 4
 qdeck-settings-matching  tests/qdeck/settings/notebook_shot --page 6
 qdeck-settings-tallyrex  tests/qdeck/settings/notebook_shot --page 9
+qdeck-lemma-list-report  tests/qdeck/settingslists/lists_shot
 qdeck-selwithn  tests/qdeck/selwithn/selwithn_shot
 qdeck-selbetw   tests/qdeck/selbetw/selbetw_shot
+qdeck-symbols   tests/qdeck/accents/accents_shot
 '
 
 build="$root/build/release"

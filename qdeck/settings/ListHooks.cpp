@@ -14,6 +14,7 @@
 #include "base/Markers.h"
 #include "lexpool.h"
 #include "lexpool_lists.h"
+#include "qdeck/accents/Accents.h"
 #include "qdeck/controller/LaterDialogs.h"
 #include "qdeck/selbetw/Selbetw.h"
 #include "qdeck/selwithn/Selwithn.h"
@@ -255,8 +256,11 @@ void TMultPageDlg::ReleaseLists() {
   MatchList = nullptr;
 }
 
-bool TMultPageDlg::SymbolsPaletteExists() const { return false; }
-void TMultPageDlg::SymbolstBtnClick() { dialogs::Heard("SymbolstBtnClick"); }
+bool TMultPageDlg::SymbolsPaletteExists() const { return AccentsDlg != nullptr; }
+void TMultPageDlg::SymbolstBtnClick() {
+  dialogs::Heard("SymbolstBtnClick");
+  ShowAccentsDlg(this);  // a child of the notebook: the modal notebook lets it have the mouse
+}
 
 void TMultPageDlg::SelectBetweenBtnClick() {
   dialogs::Heard("SelectBetweenBtnClick");

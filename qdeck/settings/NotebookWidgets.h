@@ -89,18 +89,18 @@ inline void AddItems(QComboBox* combo, const std::vector<std::string>& items) {
   for (const std::string& s : items) combo->addItem(msg::ToWidgetText(s));
 }
 
-// Bytes of a widget's text.
-inline std::string TextOf(const QLineEdit* e) { return msg::FromWidgetText(e->text()); }
-inline std::string TextOf(const QComboBox* c) { return msg::FromWidgetText(c->currentText()); }
-inline std::string TextOf(const QLabel* l) { return msg::FromWidgetText(l->text()); }
+// Bytes of a widget's text, through the widget's code page.
+inline std::string TextOf(const QLineEdit* e) { return msg::FromWidgetText(e, e->text()); }
+inline std::string TextOf(const QComboBox* c) { return msg::FromWidgetText(c, c->currentText()); }
+inline std::string TextOf(const QLabel* l) { return msg::FromWidgetText(l, l->text()); }
 inline void SetTextOf(QLineEdit* e, std::string_view bytes) {
-  QString t = msg::ToWidgetText(bytes);
+  QString t = msg::ToWidgetText(e, bytes);
   // A stored text longer than the box takes is shown whole, never cut.
   if (t.size() > e->maxLength()) e->setMaxLength(static_cast<int>(t.size()));
   e->setText(t);
 }
-inline void SetTextOf(QComboBox* c, std::string_view bytes) { c->setEditText(msg::ToWidgetText(bytes)); }
-inline void SetTextOf(QLabel* l, std::string_view bytes) { l->setText(msg::ToWidgetText(bytes)); }
+inline void SetTextOf(QComboBox* c, std::string_view bytes) { c->setEditText(msg::ToWidgetText(c, bytes)); }
+inline void SetTextOf(QLabel* l, std::string_view bytes) { l->setText(msg::ToWidgetText(l, bytes)); }
 
 // Checks a radio button or unchecks it, also the last one of its group.
 inline void SetRadio(QRadioButton* r, bool on) {

@@ -8,6 +8,7 @@
 
 #include "base/Markers.h"
 #include "lexpool.h"
+#include "qdeck/accents/SymbolDrag.h"
 #include "qdeck/settings/NotebookValues.h"
 #include "qdeck/settings/NotebookWidgets.h"
 #include "qdeck/settings/Setting.h"
@@ -21,8 +22,8 @@ using namespace notebook;
 
 namespace {
 
-// The template box: takes a symbol dragged from a label (the symbols
-// palette) and inserts its caption.
+// The template box: takes a symbol dragged from the symbols palette, and no
+// other drop (a line edit would take any text).
 class TMatchEdit : public QLineEdit {
  public:
   TMatchEdit(TMultPageDlg* dialog, QWidget* parent) : QLineEdit(parent), dialog_(dialog) { setAcceptDrops(true); }
@@ -31,21 +32,24 @@ class TMatchEdit : public QLineEdit {
   void dragEnterEvent(QDragEnterEvent* e) override { Accept(e); }
   void dragMoveEvent(QDragMoveEvent* e) override { Accept(e); }
   void dropEvent(QDropEvent* e) override {
-    auto* label = qobject_cast<QLabel*>(e->source());
-    if (!label) {
+    if (!TMultPageDlg::MatchEditDragOver(e->mimeData())) {
       e->ignore();
       return;
     }
-    e->acceptProposedAction();
-    dialog_->MatchEditDragDrop(label->text());
+    e->setDropAction(Qt::CopyAction);
+    e->accept();
+    dialog_->MatchEditDragDrop(this, e->mimeData());
   }
 
  private:
-  // MatchEditDragOver: a label's drag is accepted.
   template <class E>
   void Accept(E* e) {
-    if (qobject_cast<QLabel*>(e->source())) e->acceptProposedAction();
-    else e->ignore();
+    if (TMultPageDlg::MatchEditDragOver(e->mimeData())) {
+      e->setDropAction(Qt::CopyAction);
+      e->accept();
+    } else {
+      e->ignore();
+    }
   }
   TMultPageDlg* dialog_;
 };
@@ -127,8 +131,12 @@ void TMultPageDlg::MatchRadioClick(QRadioButton* sender) {
   ListLoaded[lfMatch] = true;
 }
 
-void TMultPageDlg::MatchEditDragDrop(const QString& caption) {
-  MatchEdit->insert(caption);  // replaces the selection, or goes in at the caret
+bool TMultPageDlg::MatchEditDragOver(const QMimeData* data) { return HoldsSymbol(data); }
+
+void TMultPageDlg::MatchEditDragDrop(QLineEdit* target, const QMimeData* data) {
+  if (!target || !HoldsSymbol(data)) return;
+  // The symbol's bytes read in the box's own code page.
+  target->insert(msg::ToWidgetText(target, SymbolOf(data)));  // replaces the selection, or goes in at the caret
   ListLoaded[lfMatch] = true;
 }
 
@@ -161,6 +169,9 @@ void TMultPageDlg::LoadTemplateFont() {
   MatchEditLogFont = lf;
   MatchEditFont = std::move(font);
   MatchEdit->setFont(*MatchEditFont);
+  // The template's bytes read in the Windows code page of the font's
+  // character set, as the palette's symbols do.
+  msg::SetWidgetCodePage(MatchEdit, FamilyToCodePage(LanguageToFamily(ts ? ts->Language : 0)));
 }
 
 // ---- page 7 -------------------------------------------------------------

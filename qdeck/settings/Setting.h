@@ -23,6 +23,7 @@ class QFont;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QMimeData;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
@@ -102,8 +103,10 @@ class TMultPageDlg : public QDialog {
   void MatchFileClick();
   void LemmaMatchClick();
   void SymbolstBtnClick();
-  // Inserts a dropped symbol into MatchEdit (the drop of the palette).
-  void MatchEditDragDrop(const QString& caption);
+  // MatchEdit takes a symbol dragged from the palette, and nothing else.
+  static bool MatchEditDragOver(const QMimeData* data);
+  // The dropped symbol replaces target's selection, or goes in at its caret.
+  void MatchEditDragDrop(QLineEdit* target, const QMimeData* data);
   // Linescan page.
   void RandomInSpinEditChange();
 

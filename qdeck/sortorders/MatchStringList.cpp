@@ -41,10 +41,12 @@ TMatchStringList::AddResult TMatchStringList::AddSorted(const char* s) {
   return AddResult::Added;
 }
 
+// Only gives blocks back: a program still reading the list by its address
+// sees it whole until the store reclaims them.
 void TMatchStringList::Free() {
   ArenaId arena = Arena;
   for (int32_t i = 0; i < Count; ++i) ArenaFree(arena, Items[i]);
-  Clear();
+  FreeArray();
   ArenaFree(arena, this);
 }
 

@@ -272,7 +272,12 @@ void ShowHelpContext(int16_t help_context) {
 void SetWidgetCodePage(uint16_t code_page) { g_widget_code_page = code_page; }
 uint16_t WidgetCodePage() { return g_widget_code_page; }
 
-QString ToWidgetText(std::string_view bytes) {
+namespace {
+
+// The dynamic property that holds a widget's own code page.
+constexpr char kCodePageProperty[] = "quillCodePage";
+
+QString BytesToWidgetText(uint16_t code_page, std::string_view bytes) {
   std::string lines;
   lines.reserve(bytes.size());
   for (std::size_t i = 0; i < bytes.size(); ++i) {
@@ -283,14 +288,41 @@ QString ToWidgetText(std::string_view bytes) {
       lines += bytes[i];
     }
   }
-  return QString::fromStdString(codepage::ToUtf8(g_widget_code_page, lines));
+  return QString::fromStdString(codepage::ToUtf8(code_page, lines));
 }
 
-std::string FromWidgetText(const QString& text) {
-  std::string bytes = codepage::FromUtf8(g_widget_code_page, text.toStdString());
+std::string WidgetTextToBytes(uint16_t code_page, const QString& text) {
+  std::string bytes = codepage::FromUtf8(code_page, text.toStdString());
   for (char& c : bytes)
     if (c == '\n') c = '\r';
   return bytes;
+}
+
+}  // namespace
+
+QString ToWidgetText(std::string_view bytes) { return BytesToWidgetText(g_widget_code_page, bytes); }
+
+std::string FromWidgetText(const QString& text) { return WidgetTextToBytes(g_widget_code_page, text); }
+
+void SetWidgetCodePage(QWidget* widget, uint16_t code_page) {
+  if (!widget) return;
+  widget->setProperty(kCodePageProperty, QVariant(static_cast<uint>(code_page)));
+}
+
+uint16_t WidgetCodePage(const QWidget* widget) {
+  if (widget) {
+    QVariant v = widget->property(kCodePageProperty);
+    if (v.isValid()) return static_cast<uint16_t>(v.toUInt());
+  }
+  return g_widget_code_page;
+}
+
+QString ToWidgetText(const QWidget* widget, std::string_view bytes) {
+  return BytesToWidgetText(WidgetCodePage(widget), bytes);
+}
+
+std::string FromWidgetText(const QWidget* widget, const QString& text) {
+  return WidgetTextToBytes(WidgetCodePage(widget), text);
 }
 
 // --- hook -------------------------------------------------------------------

@@ -47,6 +47,7 @@
 #include "qdeck/messages/Message.h"
 
 class QDialog;
+class QWidget;
 
 namespace quill::qdeck::msg {
 
@@ -85,6 +86,15 @@ uint16_t WidgetCodePage();
 // a lone CR into a line break; FromWidgetText gives a line break back as CR.
 QString ToWidgetText(std::string_view bytes);
 std::string FromWidgetText(const QString& text);
+
+// A widget whose texts are bytes of a code page of its own (the symbols
+// palette, the match template); 0 counts as 1252.
+void SetWidgetCodePage(QWidget* widget, uint16_t code_page);
+// The widget's own code page, else the Controller's.
+uint16_t WidgetCodePage(const QWidget* widget);
+// The same conversions through the widget's code page.
+QString ToWidgetText(const QWidget* widget, std::string_view bytes);
+std::string FromWidgetText(const QWidget* widget, const QString& text);
 
 // --- the hook ------------------------------------------------------------
 

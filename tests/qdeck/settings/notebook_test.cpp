@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -22,6 +23,7 @@
 #include "base/Genutils.h"
 #include "base/Markers.h"
 #include "lexpool.h"
+#include "qdeck/accents/SymbolDrag.h"
 #include "platform/qt/ModalStack.h"
 #include "qdeck/defaults/ValueForms.h"
 #include "qdeck/controller/ControllerGlobals.h"
@@ -985,7 +987,8 @@ TEST_F(NotebookTest, MatchingRadiosAndADropMarkTheMatchListLoaded) {
   dlg_->ListLoaded.fill(false);
   dlg_->MatchEdit->setText("ab");
   dlg_->MatchEdit->setSelection(0, 1);
-  dlg_->MatchEditDragDrop(QStringLiteral("\u00e9"));
+  std::unique_ptr<QMimeData> symbol(NewSymbolMimeData("\xE9"));
+  dlg_->MatchEditDragDrop(dlg_->MatchEdit, symbol.get());
   EXPECT_EQ(dlg_->MatchEdit->text(), QStringLiteral("\u00e9b"));
   EXPECT_TRUE(dlg_->ListLoaded[lfMatch]);
 }

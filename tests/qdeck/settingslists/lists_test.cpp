@@ -6,8 +6,16 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <functional>
 #include <memory>
+#include <set>
 
 #include "ControllerTestEnv.h"
 #include "base/Genutils.h"
@@ -22,6 +30,7 @@
 #include "qdeck/sortorders/MatchStringList.h"
 #include "qdeck/support/Memcombo.h"
 #include "testsupport/Program.h"
+#include "testsupport/Unprivileged.h"
 
 namespace quill::qdeck::test {
 namespace {
@@ -36,6 +45,27 @@ QApplication& App() {
   static QApplication* app = new QApplication(argc, argv);
   return *app;
 }
+
+// Root passes every permission check: as root, the effective user is the
+// unprivileged one while this lives.
+class Unprivileged {
+ public:
+  Unprivileged() : root_(::geteuid() == 0) {
+    if (root_) {
+      EXPECT_EQ(::seteuid(quill::testing::kUnprivilegedUid), 0);
+    }
+  }
+  ~Unprivileged() {
+    if (root_) {
+      EXPECT_EQ(::seteuid(0), 0);
+    }
+  }
+  Unprivileged(const Unprivileged&) = delete;
+  Unprivileged& operator=(const Unprivileged&) = delete;
+
+ private:
+  bool root_;
+};
 
 // What the user typed into a box.
 void Type(QLineEdit* e, const std::string& text) {
@@ -103,6 +133,18 @@ class ListsTest : public ControllerTestBase {
     EXPECT_TRUE(peer.Started());
     EXPECT_EQ(peer.WaitStatus(), 0);
     return ReadText(out);
+  }
+
+  // The lists LEXPOOL offers, as the peer's watch prints them.
+  static std::string State() {
+    auto* lemmas = static_cast<const TLemmaStringList*>(GETLEMMACOLLPTR());
+    auto* matches = static_cast<const TMatchStringList*>(GETMATCHCOLLPTR());
+    std::string out = "lemma " + std::to_string(lemmas ? lemmas->Count : -1);
+    for (int i = 0; lemmas && i < lemmas->Count; ++i)
+      out += " " + Hex(lemmas->Items[i].Text) + ":" + std::to_string(lemmas->Items[i].Forms->Count);
+    out += " | match " + std::to_string(matches ? matches->Count : -1);
+    for (int i = 0; matches && i < matches->Count; ++i) out += " " + Hex(matches->Items[i]);
+    return out;
   }
 
   static std::string Hex(const char* s) {
@@ -188,6 +230,19 @@ TEST_F(ListsTest, TagListsShowTheirEntriesInDisplayForm) {
     ExpectReport(DialogKind::List, f.text, 3098);
     EXPECT_TRUE(dlg_->TagActiveChkB->isChecked());  // above 0
     EXPECT_EQ(ARETAGSWANTED(), 0);
+  }
+  const struct {
+    const char* file;
+    const char* text;
+  } translate_failures[] = {{"c:\\none.tag", "3007 entity references to translate found"},
+                            {"c:\\empty.tag", "3097 entity references to translate found"}};
+  for (const auto& f : translate_failures) {
+    Reset();
+    SETTAGTRANSLATEFILENAME(f.file);
+    dlg_->LoadTagTranslateList();
+    ExpectReport(DialogKind::List, f.text, 3098);
+    EXPECT_TRUE(dlg_->TagTranslateActiveCheckBox->isChecked());
+    EXPECT_EQ(ARETAGTRANSLATIONSWANTED(), 0);
   }
 }
 
@@ -352,6 +407,19 @@ TEST_F(ListsTest, MatchListReportsItemsAndShowsALongListInPart) {
   EXPECT_EQ(RecordedDialogs()[0].lines.size(), static_cast<std::size_t>(kListReportCapacity));
   EXPECT_EQ(static_cast<TMatchStringList*>(GETMATCHCOLLPTR())->Count, count);
 
+  // No item: matching off, LEXPOOL on the new, empty list.
+  WriteText(c_ + "/none.txt", "[no items]\r\n");
+  Reset();
+  SETMATCHACTIONWANTED(1);
+  dlg_->MatchListFileLabel->setText("c:\\none.txt");
+  dlg_->LoadMatchList();
+  ExpectReport(DialogKind::List, "0 match list items found", 440);
+  EXPECT_EQ(GETMATCHACTIONWANTED(), 4);
+  auto* empty = static_cast<TMatchStringList*>(GETMATCHCOLLPTR());
+  ASSERT_NE(empty, nullptr);
+  EXPECT_EQ(empty->Count, 0);
+  EXPECT_EQ(empty, dlg_->MatchList);
+
   // A missing file, whatever the caption: "Couldn't find" and matching off.
   for (const char* caption : {"c:\\gone.txt", "gone"}) {
     Reset();
@@ -363,6 +431,183 @@ TEST_F(ListsTest, MatchListReportsItemsAndShowsALongListInPart) {
     EXPECT_EQ(GETMATCHACTIONWANTED(), 4);
     EXPECT_EQ(GETMATCHCOLLPTR(), before);
   }
+}
+
+TEST_F(ListsTest, EachBrowseButtonLoadsAndReportsItsListAtOnce) {
+  WriteText(c_ + "/LIST.STP", "the a\r\n");
+  WriteText(c_ + "/LIST.TAG", "<b>\r\n");
+  WriteText(c_ + "/MATCH.TXT", "cat dog\r\n");
+  WriteText(c_ + "/LEMMA.TXT", "go -> went\r\n");
+  dlg_->MatchFileRadio->click();  // the match list's button needs the file radio
+  const struct {
+    QPushButton* button;
+    const char* file;
+    std::pair<std::string, int> loader;
+    DialogKind kind;
+    const char* text;
+    int16_t help;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {dlg_->TallyrexChooseStopListBitBtn, "C:\\LIST.STP", {"LoadStopList", 0}, DialogKind::Information,
+       "2 words found", 3060, {}},
+      {dlg_->LinescanStopListChooseBitBtn, "C:\\LIST.STP", {"LoadStopList", 1}, DialogKind::Information,
+       "2 words found", 3060, {}},
+      {dlg_->SalientaStopListChooseBitBtn, "C:\\LIST.STP", {"LoadStopList", 2}, DialogKind::Information,
+       "2 words found", 3060, {}},
+      {dlg_->ChooseTagFileBitBtn, "C:\\LIST.TAG", {"LoadTagList", 0}, DialogKind::List, "1 tags to retain found",
+       3098, {"1: <b>"}},
+      {dlg_->ChooseTagTranslationFileBitBtn, "C:\\LIST.TAG", {"LoadTagTranslateList", 0}, DialogKind::List,
+       "1 entity references to translate found", 3098, {"1: <b>"}},
+      {dlg_->ChangeMatchFileBtn, "C:\\MATCH.TXT", {"LoadMatchList", 0}, DialogKind::List,
+       "2 match list items found", 440, {"1: CAT", "2: DOG"}},
+      {dlg_->ChangeLemmaFileBtn, "C:\\LEMMA.TXT", {"LoadLemmaList", 0}, DialogKind::List, "1 lemma strings found",
+       460, {"1: GO (1)"}},
+  };
+  for (const auto& c : cases) {
+    Reset();
+    msg::ScriptDialogAnswers({std::string("=") + c.file + ",OK", "OK"});
+    ASSERT_TRUE(c.button->isEnabled()) << c.text;
+    c.button->click();
+    EXPECT_EQ(heard_, (std::vector<std::pair<std::string, int>>{c.loader})) << c.text;
+    ASSERT_EQ(RecordedDialogs().size(), 2u) << c.text;
+    EXPECT_EQ(RecordedDialogs()[0].kind, DialogKind::Open);
+    const msg::DialogRecord& r = RecordedDialogs()[1];
+    EXPECT_EQ(r.kind, c.kind) << c.text;
+    EXPECT_EQ(r.text, c.text);
+    EXPECT_EQ(r.help_context, c.help) << c.text;
+    EXPECT_EQ(r.lines, c.lines) << c.text;
+  }
+  // What each chose is in LEXPOOL at once, in lower case.
+  for (uint8_t list : {0, 1, 2}) {
+    EXPECT_STREQ(GETSTOPFILENAME(list), "c:\\list.stp");
+    EXPECT_EQ(GETSTOPWANTED(list), 1);
+  }
+  EXPECT_STREQ(GETTAGFILENAME(), "c:\\list.tag");
+  EXPECT_EQ(ARETAGSWANTED(), 1);
+  EXPECT_STREQ(GETTAGTRANSLATEFILENAME(), "c:\\list.tag");
+  EXPECT_EQ(ARETAGTRANSLATIONSWANTED(), 1);
+  EXPECT_STREQ(GETMATCHLISTFILENAME(), "c:\\match.txt");
+  EXPECT_STREQ(GETLEMMAFILENAME(), "c:\\lemma.txt");
+  EXPECT_EQ(static_cast<TMatchStringList*>(GETMATCHCOLLPTR())->Count, 2);
+  EXPECT_EQ(static_cast<TLemmaStringList*>(GETLEMMACOLLPTR())->Count, 1);
+}
+
+TEST_F(ListsTest, AListTypedIntoTheShownNotebookLoadsWhenAWindowOpensOverItOrItCloses) {
+  WriteText(c_ + "/stop.stp", "the a\r\n");
+  WriteText(c_ + "/lemma.txt", "go -> went\r\n");
+  bool done = false;
+  QTimer::singleShot(0, [&] {
+    Reset();  // every box closes with its default button
+    Type(dlg_->LinescanStopFileEdit, "c:\\stop.stp");
+    msg::MessageDlg("over the notebook", msg::TMsgDlgType::Information, msg::mbOK, 0);
+    // The typed stop list first, then the tag boxes the program filled (no
+    // tag files here): each report over the message, recorded as it closes.
+    EXPECT_EQ(heard_, (std::vector<std::pair<std::string, int>>{
+                          {"LoadStopList", 1}, {"LoadTagTranslateList", 0}, {"LoadTagList", 0}}));
+    std::vector<std::string> texts;
+    for (const auto& r : RecordedDialogs()) texts.push_back(r.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"2 words found", "3007 entity references to translate found",
+                                               "3007 tags to retain found", "over the notebook"}));
+    EXPECT_STREQ(GETSTOPFILENAME(1), "c:\\stop.stp");
+    EXPECT_EQ(GETSTOPWANTED(1), 1);
+    // A lemma file typed, then Cancel: the list loads as the notebook closes.
+    Reset();
+    Type(dlg_->LemmaMatchEdit, "c:\\lemma.txt");
+    dlg_->CancelBtn->click();
+    done = true;
+  });
+  dialogs::ShowSettingsNotebook();
+  ASSERT_TRUE(done);
+  EXPECT_FALSE(dlg_->isVisible());
+  EXPECT_EQ(heard_, (std::vector<std::pair<std::string, int>>{{"LoadLemmaList", 0}}));
+  ExpectReport(DialogKind::List, "1 lemma strings found", 460, {"1: GO (1)"});
+  // Cancel keeps what was loaded before OK.
+  EXPECT_STREQ(GETSTOPFILENAME(1), "c:\\stop.stp");
+  EXPECT_EQ(GETSTOPWANTED(1), 1);
+  EXPECT_EQ(N_STOPWORDS(1), 2);
+  EXPECT_STREQ(GETLEMMAFILENAME(), "c:\\lemma.txt");
+  EXPECT_EQ(static_cast<TLemmaStringList*>(GETLEMMACOLLPTR())->Count, 1);
+}
+
+TEST_F(ListsTest, AListFileThatCannotBeReadLeavesLexpoolOnTheListBefore) {
+  WriteText(c_ + "/lemma.txt", "go -> went\r\n");
+  WriteText(c_ + "/match.txt", "cat\r\n");
+  WriteText(c_ + "/locked.txt", "be -> is\r\n");
+  Type(dlg_->LemmaMatchEdit, "c:\\lemma.txt");
+  dlg_->LoadLemmaList();
+  dlg_->MatchListFileLabel->setText("c:\\match.txt");
+  dlg_->LoadMatchList();
+  auto* lemmas = static_cast<TLemmaStringList*>(GETLEMMACOLLPTR());
+  auto* matches = static_cast<TMatchStringList*>(GETMATCHCOLLPTR());
+  ASSERT_NE(lemmas, nullptr);
+  ASSERT_NE(matches, nullptr);
+  const std::string before = Peer();
+  // The file is there but may not be opened (as root: by the unprivileged
+  // user, who may look into the folders).
+  ASSERT_EQ(::chmod((c_ + "/locked.txt").c_str(), 0), 0);
+  ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(c_.c_str(), 0755), 0);
+  const struct {
+    std::function<void()> point;
+    std::function<void()> load;
+    std::function<uint8_t()> action;
+  } cases[] = {
+      {[&] { Type(dlg_->LemmaMatchEdit, "c:\\locked.txt"); }, [&] { dlg_->LoadLemmaList(); },
+       [] { return GETLEMMAMATCHACTIONWANTED(); }},
+      {[&] { dlg_->MatchListFileLabel->setText("c:\\locked.txt"); }, [&] { dlg_->LoadMatchList(); },
+       [] { return GETMATCHACTIONWANTED(); }},
+  };
+  for (const auto& c : cases) {
+    Reset();
+    SETLEMMAMATCHACTIONWANTED(1);
+    SETMATCHACTIONWANTED(1);
+    c.point();
+    {
+      Unprivileged as_user;
+      c.load();
+    }
+    ExpectReport(DialogKind::Error, "Failed to read\rc:\\locked.txt", 401);
+    EXPECT_EQ(c.action(), 4);
+    EXPECT_EQ(GETLEMMACOLLPTR(), lemmas);
+    EXPECT_EQ(GETMATCHCOLLPTR(), matches);
+    EXPECT_EQ(dlg_->LemmaList, lemmas);
+    EXPECT_EQ(dlg_->MatchList, matches);
+    EXPECT_EQ(Peer(), before);
+  }
+}
+
+TEST_F(ListsTest, ASecondProgramReadsWholeListsWhileTheNotebookReplacesThem) {
+  WriteText(c_ + "/a.txt", "go -> went,gone\r\nbe -> is,are,was\r\n");
+  WriteText(c_ + "/b.txt", "sing -> sang\r\n");
+  WriteText(c_ + "/ma.txt", "cat dog\r\n");
+  WriteText(c_ + "/mb.txt", "bird\r\n");
+  quill::testing::StartOptions options;
+  options.pipe_stdin = true;
+  options.pipe_stdout = true;
+  quill::testing::Child peer({LISTS_PEER, "watch"}, options);
+  ASSERT_TRUE(peer.Started());
+  ASSERT_EQ(peer.ReadLine(), "ready");
+  // Every state LEXPOOL offers on the way, as the peer prints it.
+  std::set<std::string> offered = {State()};
+  for (int round = 0; round < 20; ++round) {
+    Reset();
+    Type(dlg_->LemmaMatchEdit, round % 2 ? "c:\\b.txt" : "c:\\a.txt");
+    dlg_->LoadLemmaList();
+    offered.insert(State());
+    dlg_->MatchListFileLabel->setText(round % 2 ? "c:\\mb.txt" : "c:\\ma.txt");
+    dlg_->LoadMatchList();
+    offered.insert(State());
+  }
+  const std::string last = State();
+  peer.CloseStdin();
+  std::vector<std::string> seen;
+  for (std::string line = peer.ReadLine(); !line.empty() && line.rfind("reads ", 0) != 0; line = peer.ReadLine())
+    seen.push_back(line);
+  EXPECT_EQ(peer.WaitStatus(), 0);
+  ASSERT_FALSE(seen.empty());
+  for (const std::string& s : seen) EXPECT_TRUE(offered.count(s)) << s;
+  EXPECT_EQ(seen.back(), last);
+  EXPECT_EQ(offered.size(), 6u);  // none, a alone, then a, b with ma, mb
 }
 
 }  // namespace
