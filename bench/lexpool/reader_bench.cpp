@@ -2,7 +2,8 @@
 // generated HTML-like text (tags, entities, paragraphs) in a temporary
 // folder, in the page cache, read through FILEREADOK/GOTABUFFERFUL with big
 // buffer-fuls, and through read() into a 32 KB buffer. Prints MB/s of both
-// and the reader's share of the plain read's throughput; also with a
+// and the reader's share of the plain read's throughput (also against a
+// plain read timed in turn with each case); also with a
 // 1006-entry tag table and with two select-within pairs; and over 10,000
 // small files eight folders deep.
 #include <benchmark/benchmark.h>
@@ -122,19 +123,30 @@ Corpus& TheSmallCorpus() {
 }
 
 std::map<std::string, double> g_mbs;
+// The plain read timed in turn with each case (on a shared machine the load
+// changes between the cases): the best of each, and the case's share of it.
+std::map<std::string, double> g_plain_beside;
+
+void PlainRead(Corpus& c);
 
 template <typename F>
 void Measure(benchmark::State& state, const std::string& name, F read_all, Corpus& c = TheCorpus()) {
   read_all(c);  // warm the page cache
-  double best = 0;
-  for (auto _ : state) {
+  double best = 0, best_plain = 0;
+  auto mbs = [&c](auto&& read) {
     auto t0 = std::chrono::steady_clock::now();
-    read_all(c);
-    double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    best = std::max(best, c.bytes / 1e6 / s);
+    read(c);
+    return c.bytes / 1e6 / std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  };
+  for (auto _ : state) {
+    best = std::max(best, mbs(read_all));
+    state.PauseTiming();
+    best_plain = std::max(best_plain, mbs(PlainRead));
+    state.ResumeTiming();
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * c.bytes));
   g_mbs[name] = best;
+  g_plain_beside[name] = best_plain;
 }
 
 void PlainRead(Corpus& c) {
@@ -229,7 +241,9 @@ int main(int argc, char** argv) {
                               {"twopairs", "reader, two select pairs:"}};
     for (auto& n : names)
       if (g_mbs.count(n[0]))
-        std::printf("%-29s %8.1f MB/s  (%.0f %% of plain read)\n", n[1], g_mbs[n[0]], 100 * g_mbs[n[0]] / plain);
+        std::printf("%-29s %8.1f MB/s  (%.0f %% of plain read; %.0f %% of the plain read timed in turn with it, %.1f MB/s)\n",
+                    n[1], g_mbs[n[0]], 100 * g_mbs[n[0]] / plain, 100 * g_mbs[n[0]] / g_plain_beside[n[0]],
+                    g_plain_beside[n[0]]);
   }
   const double plain_small = g_mbs["plain-small"];
   if (plain_small > 0 && g_mbs.count("reader-small")) {
@@ -237,9 +251,10 @@ int main(int argc, char** argv) {
     std::printf("\nsmall files: %.1f MB in %d files, 8 folders deep\n", s.bytes / 1e6, kSmallFiles);
     std::printf("plain read (32 KB):          %8.1f MB/s  (%.1f us a file)\n", plain_small,
                 s.bytes / 1e6 / plain_small / kSmallFiles * 1e6);
-    std::printf("reader, <*> ignored:         %8.1f MB/s  (%.1f us a file, %.0f %% of plain read)\n",
+    std::printf("reader, <*> ignored:         %8.1f MB/s  (%.1f us a file, %.0f %% of plain read; %.0f %% of the plain read timed in turn with it, %.1f MB/s)\n",
                 g_mbs["reader-small"], s.bytes / 1e6 / g_mbs["reader-small"] / kSmallFiles * 1e6,
-                100 * g_mbs["reader-small"] / plain_small);
+                100 * g_mbs["reader-small"] / plain_small, 100 * g_mbs["reader-small"] / g_plain_beside["reader-small"],
+                g_plain_beside["reader-small"]);
   }
   return 0;
 }

@@ -30,8 +30,10 @@ struct CommonnessTable {
       if (c > 32 && c < 127) r = 80;
       if (c >= 'A' && c <= 'Z') r = 100;
       if (c >= '0' && c <= '9') r = 120;
+      // Markup and punctuation, more common than most letters, and often
+      // next to one another.
       for (char m : {'<', '>', '/', '=', '"', '\r', '\n', '.', ','})
-        if (c == m) r = 200;
+        if (c == m) r = 215;
       for (int i = 0; kLetters[i] != 0; ++i)
         if (kLetters[i] == c) r = 250 - 5 * i;
       if (c == ' ') r = 255;
@@ -57,7 +59,8 @@ void RarePair(const unsigned char* needle, std::size_t k, std::size_t& first, st
 
 #if defined(__x86_64__)
 // 64 places at a time are tried on the needle's two least common bytes;
-// only those that pass both are compared in full.
+// only those that pass both are compared in full (the masks are made only
+// when one passes).
 __attribute__((target("avx2"))) const unsigned char* FindAvx2(const unsigned char* hay, std::size_t n,
                                                               const unsigned char* needle, std::size_t k) {
   std::size_t a, b;
@@ -69,18 +72,18 @@ __attribute__((target("avx2"))) const unsigned char* FindAvx2(const unsigned cha
   for (; i + k + 63 <= n; i += 64) {
     const unsigned char* pa = hay + i + a;
     const unsigned char* pb = hay + i + b;
-    const __m256i h0 = _mm256_and_si256(
-        _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(pa)), va),
-        _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(pb)), vb));
-    const __m256i h1 = _mm256_and_si256(
-        _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(pa + 32)), va),
-        _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(pb + 32)), vb));
-    uint64_t m = static_cast<uint32_t>(_mm256_movemask_epi8(h0)) |
-                 static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(h1))) << 32;
-    for (; m != 0; m &= m - 1) {
-      const std::size_t at = i + static_cast<std::size_t>(__builtin_ctzll(m));
-      if (std::memcmp(hay + at, needle, k) == 0) return hay + at;
-    }
+    __m256i h[2];
+    for (int q = 0; q < 2; ++q)
+      h[q] = _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(pa + 32 * q)), va),
+                              _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(pb + 32 * q)), vb));
+    const __m256i any = _mm256_or_si256(h[0], h[1]);
+    if (_mm256_testz_si256(any, any)) [[likely]]
+      continue;
+    for (int q = 0; q < 2; ++q)
+      for (uint32_t m = static_cast<uint32_t>(_mm256_movemask_epi8(h[q])); m != 0; m &= m - 1) {
+        const std::size_t at = i + 32 * static_cast<std::size_t>(q) + static_cast<std::size_t>(__builtin_ctz(m));
+        if (std::memcmp(hay + at, needle, k) == 0) return hay + at;
+      }
   }
   return FindBytesPortable(hay + i, n - i, needle, k);
 }

@@ -520,6 +520,31 @@ inline std::size_t PlainBlocks(unsigned char* text, std::size_t len, std::size_t
     inside = carry;
     base += 64;
   }
+  // Two blocks a turn while both are plain.
+  for (; base + 128 <= end; base += 128) {
+    const typename Mask::Block v0 = Mask::Load(text + base);
+    const typename Mask::Block v1 = Mask::Load(text + base + 64);
+    uint64_t open0, close0, open1, close1;
+    Mask::Classify(v0, opener, closer, kBlankCloser, open0, close0);
+    Mask::Classify(v1, opener, closer, kBlankCloser, open1, close1);
+    const uint64_t w0 = skip(base), w1 = skip(base + 64);
+    open0 &= ~w0;
+    open1 &= ~w1;
+    const uint64_t others0 = ~close0, others1 = ~close1;
+    uint64_t sum0, sum1;
+    const bool carry0 = AddCarrying(others0, open0, inside, sum0);
+    const bool carry1 = AddCarrying(others1, open1, carry0, sum1);
+    const uint64_t blank0 = sum0 ^ others0, blank1 = sum1 ^ others1;
+    if (((open0 & sum0) != 0) | ((w0 & blank0) != 0) | (inside & (close0 == 0)) | ((open1 & sum1) != 0) |
+        ((w1 & blank1) != 0) | (carry0 & (close1 == 0))) [[unlikely]]
+      break;
+    Mask::template Store<kNuls>(text + base, v0, blank0);
+    Mask::template Store<kNuls>(text + base + 64, v1, blank1);
+    before = v1;
+    before_open = open1;
+    before_blank = blank1;
+    inside = carry1;
+  }
   for (; base + 64 <= end; base += 64) {
     const typename Mask::Block v = Mask::Load(text + base);
     uint64_t open, close;
