@@ -14,6 +14,10 @@ constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
 void CutAtNul(std::string& s) { s.resize(std::strlen(s.c_str())); }
 
+void BlankNuls(unsigned char* buf, std::size_t n) {
+  for (unsigned char* p = buf; (p = static_cast<unsigned char*>(std::memchr(p, 0, buf + n - p))) != nullptr;) *p++ = ' ';
+}
+
 // The first occurrence of needle lying wholly inside buf[from, to).
 std::size_t Find(const unsigned char* buf, std::size_t from, std::size_t to, const std::string& needle) {
   if (needle.empty() || from >= to || to - from < needle.size()) return npos;
@@ -262,6 +266,19 @@ void ReaderSettings::Prepare() {
     i = j + 1;
   }
 
+  auto blank_free = [](const std::string& t) { return t.find(' ') == std::string::npos; };
+  ScanBlanksNuls = IgnoreTags && !Patterns.empty();
+  if (Translate && !Translations.empty()) {
+    if (TranslateLead == ' ') ScanBlanksNuls = false;
+    for (const TranslateEntry& e : Translations)
+      if (!blank_free(e.Source)) ScanBlanksNuls = false;
+  }
+  for (int k = 0; k < 2; ++k) {
+    if (SelectWithin && !(blank_free(WithinStart[k]) && blank_free(WithinEnd[k]))) ScanBlanksNuls = false;
+    if (Cutting && !((CutStart[k] == kStartOfFile || blank_free(CutStart[k])) && blank_free(CutEnd[k])))
+      ScanBlanksNuls = false;
+  }
+
   MarkerSet.clear();
   std::memset(InMarkerSet, 0, sizeof InMarkerSet);
   auto add = [this](const std::string& m) {
@@ -308,13 +325,9 @@ BufferfulResult ProcessBufferful(unsigned char* buf, std::size_t bytes_read, boo
   bytes_read = std::min(bytes_read, kMaxBufferful);
   buf[bytes_read] = 0;
   if (bytes_read == 0) return r;
-  // A NUL of the file would end the text early: it is read as a blank.
-  // When the tags are all there is to do, the first scan blanks them.
-  const bool only_tags = s.IgnoreTags && !s.Patterns.empty() && !s.Cutting && !s.SelectWithin &&
-                         s.LineStartBlanks == 0 && !(s.Translate && !s.Translations.empty());
-  if (!only_tags)
-    for (unsigned char* p = buf; (p = static_cast<unsigned char*>(std::memchr(p, 0, buf + bytes_read - p)));)
-      *p++ = ' ';
+  // A NUL of the file would end the text early: it is read as a blank
+  // (blanked here, or by the first tag scan and after it).
+  if (!s.ScanBlanksNuls) BlankNuls(buf, bytes_read);
 
   Work w{buf, bytes_read, bytes_read, at_end};
   // Markers at the end: trailing characters of the marker set are held back
@@ -344,11 +357,16 @@ BufferfulResult ProcessBufferful(unsigned char* buf, std::size_t bytes_read, boo
   uint32_t extra = 0;
   const std::size_t scan_len = std::min(w.len, keep);
   if (s.IgnoreTags) {
-    bool nuls = only_tags;  // (the text is the bytes read then)
+    bool nuls = s.ScanBlanksNuls;
     for (const auto& pat : s.Patterns) {
       ScanTagsWith(s.Scan, buf, scan_len, pat.Opener, pat.Closer, s.TagTable, tags, extra, nuls);
       nuls = false;
     }
+  }
+  if (s.ScanBlanksNuls) {
+    // What the scan did not cover; the text still ends where it ended.
+    BlankNuls(buf + scan_len, bytes_read - scan_len);
+    if (w.len < bytes_read) buf[w.len] = 0;
   }
 
   if (at_end) return r;  // everything to the end is delivered

@@ -55,6 +55,9 @@ struct ReaderSettings {
   std::vector<Pattern> Patterns;
   std::string MarkerSet;  // at most 200 distinct characters
   bool InMarkerSet[256] = {};
+  // The first tag scan blanks the text's NULs (no step before it tells a
+  // NUL from a blank: no marker or string it looks for holds a blank).
+  bool ScanBlanksNuls = false;
   // How the tags are scanned (all kinds give the same result; tests read
   // with the scan event by event as the reference).
   ScanKind Scan = ScanKind::Best;

@@ -16,6 +16,7 @@ namespace quill::lexpool::test {
 struct ReadResult {
   std::string delivered;          // the delivered bytes of every buffer-ful, in order
   std::vector<std::string> texts; // each buffer-ful's processed text
+  std::vector<std::string> buffers;  // each buffer-ful's bytes as read and processed, with the NUL after them
   std::vector<BufferfulResult> results;
   std::vector<std::vector<TTagBufferInfo>> tags;  // each buffer-ful's tags-found table up to its end mark
   std::string error;              // empty when every check held
@@ -43,6 +44,7 @@ inline ReadResult ReadThrough(const std::string& file, const ReaderSettings& s, 
     BufferfulResult r = ProcessBufferful(buf, n, at_end, s, carry, tags);
     out.results.push_back(r);
     out.texts.emplace_back(reinterpret_cast<char*>(buf), r.UsableLength);
+    out.buffers.emplace_back(reinterpret_cast<char*>(buf), std::min(n, kMaxBufferful) + 1);
     if (std::strlen(reinterpret_cast<char*>(buf)) != r.UsableLength) out.error = "UsableLength is not the text's length";
     if (buf[kReadBufferSize - 1] != 0 || buf[kMaxBufferful] != 0) out.error = "wrote past the text";
     const std::size_t back = std::size_t{r.JumpBack} + r.ExtraJumpBack;

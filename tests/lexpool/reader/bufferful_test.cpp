@@ -632,8 +632,9 @@ TEST(ReadingFiles, TagCutOffInsideAWantedSectionIsNotLost) {
 }
 
 // Whole files of markup read buffer-ful by buffer-ful, the tags scanned at
-// once and event by event: the same texts, jump-backs (the scan's count
-// carried from buffer-ful to buffer-ful), delivered bytes and tags found.
+// once and event by event (with the NULs blanked first): the same texts,
+// jump-backs (the scan's count carried from buffer-ful to buffer-ful),
+// delivered bytes and tags found.
 TEST(ReadingFiles, ScanAtOnceSameAsEventByEventAcrossBufferfuls) {
   std::mt19937 rng(41);
   const std::vector<std::string> tables[] = {
@@ -644,12 +645,26 @@ TEST(ReadingFiles, ScanAtOnceSameAsEventByEventAcrossBufferfuls) {
   for (int round = 0; round < 120; ++round) {
     const std::vector<std::string>& table = tables[round % 3];
     ReaderSettings s = Tags(round % 2 ? "<*>" : "<*>,&*;", table);
+    // The other steps now and then (their markers hold no blank, so the
+    // scan blanks the NULs), once with a blank in a marker.
     if (round % 5 == 0) {
       s.SelectWithin = true;
       s.WithinStart[0] = "<body>";
-      s.WithinEnd[0] = "</body>";
-      s.Prepare();
+      s.WithinEnd[0] = round % 4 == 0 ? "</body>" : "</bo dy>";
+      s.WithinStart[1] = rng() % 2 ? "<b>" : "";
+      s.WithinEnd[1] = "</b>";
     }
+    if (round % 7 == 0) {
+      s.Cutting = true;
+      s.CutStart[0] = rng() % 2 ? kStartOfFile : "<x>";
+      s.CutEnd[0] = "</p>";
+    }
+    if (round % 3 == 0) s.LineStartBlanks = 1 + rng() % 4;
+    if (round % 4 == 1) {
+      s.Translate = true;
+      s.Translations = {{"&amp;", "&"}, {"&lt;", "<<<<<<"}};
+    }
+    s.Prepare();
     std::string file;
     const std::size_t size = 20000 + rng() % 90000;
     while (file.size() < size) {
@@ -667,10 +682,12 @@ TEST(ReadingFiles, ScanAtOnceSameAsEventByEventAcrossBufferfuls) {
     auto fast = ReadThrough(file, s, first, next);
     ReaderSettings ref = s;
     ref.Scan = ScanKind::EventByEvent;
+    ref.ScanBlanksNuls = false;  // NULs blanked before every step
     auto slow = ReadThrough(file, ref, first, next);
     ASSERT_EQ(fast.error, "") << round;
     ASSERT_EQ(slow.error, "") << round;
     ASSERT_EQ(fast.texts, slow.texts) << round;
+    ASSERT_EQ(fast.buffers, slow.buffers) << round;
     ASSERT_EQ(fast.delivered, slow.delivered) << round;
     ASSERT_EQ(fast.results.size(), slow.results.size()) << round;
     for (std::size_t k = 0; k < fast.results.size(); ++k) {
