@@ -183,19 +183,23 @@ void BM_Reader(benchmark::State& state) {
   Measure(state, "reader", ReaderRead);
 }
 
-void BM_ReaderTagTable1006(benchmark::State& state) {
-  Corpus& c = TheCorpus();
-  DefaultSettings();
-  // 1005 entries from the tag file and one marker added by the library.
+// 1005 entries from the tag file and one marker added by the library.
+void TagTable1006() {
   std::string tags = "<p>\r\n</p>\r\n<b>\r\n";
   for (int i = 0; tags.size() < 1 || i < 1002; ++i) tags += "<t" + std::to_string(1000 + i) + ">\r\n";
-  std::ofstream(c.dir + "/tags.lst", std::ios::binary | std::ios::trunc) << tags;
+  std::ofstream(TheCorpus().dir + "/tags.lst", std::ios::binary | std::ios::trunc) << tags;
   SETTAGFILENAME("C:\\tags.lst");
   if (N_TAGWORDS() != 1005) std::abort();
   std::strcpy(GETTEXTSETTINGS()->StartOfHeading, "<h2>");
   CHECKADDITIONSTOTAGCOLL();
   SETTAGWANTED(1);
   if (GETTAGCOLLECTIONWORD(1005) == nullptr) std::abort();
+}
+
+void BM_ReaderTagTable1006(benchmark::State& state) {
+  TheCorpus();
+  DefaultSettings();
+  TagTable1006();
   Measure(state, "tags1006", ReaderRead);
   SETTAGWANTED(0);
 }
@@ -220,12 +224,21 @@ void BM_ReaderSmallFiles(benchmark::State& state) {
   Measure(state, "reader-small", ReaderRead, c);
 }
 
+void BM_ReaderSmallFilesTagTable1006(benchmark::State& state) {
+  Corpus& c = TheSmallCorpus();
+  DefaultSettings();
+  TagTable1006();
+  Measure(state, "tags1006-small", ReaderRead, c);
+  SETTAGWANTED(0);
+}
+
 BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Reader)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ReaderTagTable1006)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ReaderTwoSelectPairs)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_PlainReadSmallFiles)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ReaderSmallFiles)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ReaderSmallFilesTagTable1006)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 
@@ -255,6 +268,10 @@ int main(int argc, char** argv) {
                 g_mbs["reader-small"], s.bytes / 1e6 / g_mbs["reader-small"] / kSmallFiles * 1e6,
                 100 * g_mbs["reader-small"] / plain_small, 100 * g_mbs["reader-small"] / g_plain_beside["reader-small"],
                 g_plain_beside["reader-small"]);
+    if (g_mbs.count("tags1006-small"))
+      std::printf("reader, 1006-entry tag table: %8.1f MB/s  (%.1f us a file, %.0f %% of the plain read timed in turn with it, %.1f MB/s)\n",
+                  g_mbs["tags1006-small"], s.bytes / 1e6 / g_mbs["tags1006-small"] / kSmallFiles * 1e6,
+                  100 * g_mbs["tags1006-small"] / g_plain_beside["tags1006-small"], g_plain_beside["tags1006-small"]);
   }
   return 0;
 }

@@ -14,7 +14,13 @@ struct FoundTextsSettings {
 // Fills s (and calls s.Prepare()) from the store; the caller holds the lock.
 void TakeReaderSettings(const TStoreState& store, ReaderSettings& s, FoundTextsSettings& found);
 
+// Whether TakeReaderSettings would fill s with what s holds already (s as it
+// left it): the store compared field by field, since programs change its
+// records in place too. found is taken in any case.
+bool ReaderSettingsUnchanged(const TStoreState& store, const ReaderSettings& s, FoundTextsSettings& found);
+
 // The tag table, the tag-translate list and its switch and lead character.
 void TakeListSettings(const TStoreState& store, ReaderSettings& s);
+bool ListSettingsUnchanged(const TStoreState& store, const ReaderSettings& s);
 
 }  // namespace quill::lexpool

@@ -35,6 +35,7 @@ struct Reader {
   // Bytes of the buffer from index 0 that may be other than zero.
   std::size_t dirty = 0;
   ReaderSettings settings;
+  bool settings_taken = false;
   FoundTextsSettings found;
   ReaderCarry carry;
   bool text_rejected = false;
@@ -178,7 +179,11 @@ struct Reader {
     data.LastReadOK = 1;
     {
       SettingsGuard g;
-      TakeReaderSettings(g.S(), settings, found);
+      // Taken again (the tag table indexed again) only when they changed.
+      if (!settings_taken || !ReaderSettingsUnchanged(g.S(), settings, found)) {
+        TakeReaderSettings(g.S(), settings, found);
+        settings_taken = true;
+      }
       Publish(g.S().TextRejected, uint8_t{0});
       text_rejected = false;
     }

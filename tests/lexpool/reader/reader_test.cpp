@@ -258,6 +258,45 @@ TEST_F(Reader, TagTableAndTagTranslationFromTheirLists) {
   SETTAGTRANSLATEWANTED(0);
 }
 
+// The reader keeps what it made of the settings from file to file while they
+// stay the same: every change, through the exports or in place, applies to
+// the next file.
+TEST_F(Reader, ChangedSettingsApplyToTheNextFile) {
+  GETTEXTSETTINGS()->IgnoreTags = 1;
+  std::strcpy(GETTEXTSETTINGS()->TagsToIgnore, "<*>");
+  SETTAGFILENAME(WriteFile("a.lst", "<a>\r\n<p>\r\n").c_str());
+  ASSERT_EQ(N_TAGWORDS(), 2);
+  SETTAGWANTED(1);
+  const std::string file = WriteFile("f.htm", "<a>x<b>y<p>z &amp; [q]");
+  EXPECT_EQ(ReadAll(file).delivered, "<a>x   y<p>z &amp; [q]");
+  EXPECT_EQ(ReadAll(file).delivered, "<a>x   y<p>z &amp; [q]");
+  // Another list of as many entries, as long.
+  SETTAGFILENAME(WriteFile("b.lst", "<b>\r\n<p>\r\n").c_str());
+  ASSERT_EQ(N_TAGWORDS(), 2);
+  SETTAGWANTED(1);
+  EXPECT_EQ(ReadAll(file).delivered, "   x<b>y<p>z &amp; [q]");
+  std::strcpy(GETTEXTSETTINGS()->TagsToIgnore, "[*]");
+  EXPECT_EQ(ReadAll(file).delivered, "<a>x<b>y<p>z &amp;    ");
+  SETTAGTRANSLATEFILENAME(WriteFile("t1.lst", "&amp; &\r\n").c_str());
+  ASSERT_EQ(N_TAGTRANSLATEWORDS(), 1);
+  SETTAGTRANSLATEWANTED(1);
+  EXPECT_EQ(ReadAll(file).delivered, "<a>x<b>y<p>z &        ");
+  SETTAGTRANSLATEFILENAME(WriteFile("t2.lst", "&amp; +\r\n").c_str());
+  ASSERT_EQ(N_TAGTRANSLATEWORDS(), 1);
+  SETTAGTRANSLATEWANTED(1);
+  EXPECT_EQ(ReadAll(file).delivered, "<a>x<b>y<p>z +        ");
+  SETTAGTRANSLATEWANTED(0);
+  SETTAGWANTED(0);
+  EXPECT_EQ(ReadAll(file).delivered, "<a>x<b>y<p>z &amp;    ");
+  SETTEXTSELECTINGWITHIN(1);
+  SETTEXTSELECTWITHINSTARTSTRING(1, "<b>");
+  SETTEXTSELECTWITHINENDSTRING(1, "<p>");
+  EXPECT_EQ(ReadAll(file).delivered, "    <b>y<p>           ");
+  SETTEXTSELECTWITHINENDSTRING(1, "z");
+  EXPECT_EQ(ReadAll(file).delivered, "    <b>y<p>z          ");
+  SETTEXTSELECTINGWITHIN(0);
+}
+
 TEST_F(Reader, FortyThousandOpenersEnd) {
   std::string file(40000, '<');
   for (bool big : {true, false}) {
