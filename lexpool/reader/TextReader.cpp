@@ -28,7 +28,8 @@ namespace {
 
 struct Reader {
   std::mutex mutex;
-  unsigned char buffer[kReadBufferSize] = {};
+  // On a cache line (the copy from the page cache runs faster so).
+  alignas(64) unsigned char buffer[kReadBufferSize] = {};
   TTextFileData data = {};
   TagsFound tags = {};
   int fd = -1;

@@ -403,6 +403,17 @@ inline __attribute__((always_inline)) int QuickMatch(const TagTableView::Quick& 
   return (static_cast<int32_t>(e.From) & yes) | ~yes;
 }
 
+struct WantedOpener {
+  int idx;
+  uint32_t at;
+};
+
+// The table's answers for the openers where[0, n) (in order): the wanted
+// ones into hits, in order; their number.
+__attribute__((noinline)) std::size_t LookUp(const unsigned char* text, std::size_t len, const TagTableView& table,
+                                             const TagTableView::Quick& q, bool quick, const uint32_t* where,
+                                             std::size_t n, WantedOpener* hits);
+
 }  // namespace
 
 int MatchTagTable(const unsigned char* text, std::size_t len, std::size_t p, const TagTableView& table) {
@@ -676,10 +687,7 @@ inline void ScanBody(unsigned char* text, std::size_t len, unsigned char opener,
     constexpr std::size_t kWindow = 2048;
     uint64_t wanted[kWindow / 64];
     uint32_t where[kWindow + 2];  // the window's openers (2 more written)
-    struct Found {
-      int idx;
-      uint32_t at;
-    } hits[kWindow];
+    WantedOpener hits[kWindow];
     const int pair_slot = table.PairSlot(opener);
     const bool quick = pair_slot >= 0;
     const TagTableView::Quick q = quick ? table.QuickFor(pair_slot) : TagTableView::Quick{};
@@ -705,25 +713,7 @@ inline void ScanBody(unsigned char* text, std::size_t len, unsigned char opener,
         }
         n += count;
       }
-      std::size_t hit_count = 0, k = 0;
-      if (quick) {
-        // Those with 8 bytes of text from them on (the places are in order).
-        std::size_t safe = n;
-        while (safe > 0 && where[safe - 1] + 8 > len) --safe;
-        for (; k < safe; ++k) {
-          const std::size_t i = where[k];
-          bool sure;
-          int r = QuickMatch(q, text, i, sure);
-          if (!sure) [[unlikely]] r = MatchTagTable(text, len, i, table);
-          hits[hit_count] = {r, static_cast<uint32_t>(i)};
-          hit_count += r >= 0;
-        }
-      }
-      for (; k < n; ++k) {
-        const int r = MatchTagTable(text, len, where[k], table);
-        hits[hit_count] = {r, where[k]};
-        hit_count += r >= 0;
-      }
+      const std::size_t hit_count = LookUp(text, len, table, q, quick, where, n, hits);
       for (std::size_t k = 0; k < hit_count; ++k) {
         record(hits[k].idx, hits[k].at);
         wanted[(hits[k].at - base) >> 6] |= uint64_t{1} << (hits[k].at & 63);
@@ -792,6 +782,35 @@ __attribute__((target("avx512f,avx512bw"), flatten)) void ScanAvx512(unsigned ch
   ScanAny<Avx512Mask, true>(text, len, opener, closer, table, found, extra_jump_back, blank_nuls);
 }
 #endif
+
+}  // namespace
+
+namespace {
+
+std::size_t LookUp(const unsigned char* text, std::size_t len, const TagTableView& table,
+                   const TagTableView::Quick& q, bool quick, const uint32_t* where, std::size_t n,
+                   WantedOpener* hits) {
+  std::size_t hit_count = 0, k = 0;
+  if (quick) {
+    // Those with 8 bytes of text from them on (the places are in order).
+    std::size_t safe = n;
+    while (safe > 0 && where[safe - 1] + 8 > len) --safe;
+    for (; k < safe; ++k) {
+      const std::size_t i = where[k];
+      bool sure;
+      int r = QuickMatch(q, text, i, sure);
+      if (!sure) [[unlikely]] r = MatchTagTable(text, len, i, table);
+      hits[hit_count] = {r, static_cast<uint32_t>(i)};
+      hit_count += r >= 0;
+    }
+  }
+  for (; k < n; ++k) {
+    const int r = MatchTagTable(text, len, where[k], table);
+    hits[hit_count] = {r, where[k]};
+    hit_count += r >= 0;
+  }
+  return hit_count;
+}
 
 }  // namespace
 
