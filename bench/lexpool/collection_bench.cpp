@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/OwnRuntimeFolder.h"
 #include "lexpool.h"
 
 namespace {
@@ -175,6 +176,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
+  quill::bench::OwnRuntimeFolder runtime;
+  if (!runtime.ok()) return 1;
   std::string suite = "bench-collection-" + std::to_string(getpid());
   setenv("QUILLARET_SUITE", suite.c_str(), 1);
   if (lexpool_attach() != LEXPOOL_STORE_OK) {

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/OwnRuntimeFolder.h"
 #include "lexpool.h"
 
 namespace {
@@ -112,6 +113,8 @@ int main(int argc, char** argv) {
     table << "[drives]\nC = " << g_folder << "\n[folders]\nwindows = " << g_folder << "\n";
   }
   setenv("QUILLARET_DRIVES", (g_folder + "/drives.ini").c_str(), 1);
+  quill::bench::OwnRuntimeFolder runtime;
+  if (!runtime.ok()) return 1;
   std::string suite = "bench-lists-" + std::to_string(getpid());
   setenv("QUILLARET_SUITE", suite.c_str(), 1);
   if (lexpool_attach() != LEXPOOL_STORE_OK) {

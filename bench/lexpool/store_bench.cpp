@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/common/OwnRuntimeFolder.h"
 #include "bench/common/BareMutex.h"
 #include "bench/common/RatioReporter.h"
 #include "lexpool.h"
@@ -146,6 +147,8 @@ double ReadersWithSetter(int readers, bool setter, double seconds) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  quill::bench::OwnRuntimeFolder runtime;
+  if (!runtime.ok()) return 1;
   std::string suite = "bench-store-" + std::to_string(getpid());
   setenv("QUILLARET_SUITE", suite.c_str(), 1);
   std::string error;

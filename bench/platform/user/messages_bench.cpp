@@ -10,9 +10,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
+#include "bench/common/OwnRuntimeFolder.h"
 #include "platform/user/Messages.h"
 
 using namespace quill::user;
@@ -128,9 +128,8 @@ BENCHMARK(Both)->ArgName("post")->Arg(0)->Arg(1)->Arg(0)->Arg(1)->Arg(0)->Arg(1)
 
 int main(int argc, char** argv) {
   // A private runtime folder and suite, so the benchmark disturbs nothing.
-  char tmpl[] = "/tmp/qub-XXXXXX";
-  if (!mkdtemp(tmpl)) return 1;
-  setenv("XDG_RUNTIME_DIR", tmpl, 1);
+  quill::bench::OwnRuntimeFolder runtime;
+  if (!runtime.ok()) return 1;
   setenv("QUILLARET_SUITE", "bench", 1);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
@@ -138,7 +137,5 @@ int main(int argc, char** argv) {
   if (raw_one_way_ns > 0 && post_one_way_ns > 0)
     std::printf("best of 3: raw datagram one way %.2f us; PostMessage one way %.2f us; ratio %.2f (target <= 3)\n",
                 raw_one_way_ns / 1000, post_one_way_ns / 1000, post_one_way_ns / raw_one_way_ns);
-  std::error_code ec;
-  std::filesystem::remove_all(tmpl, ec);
   return 0;
 }
