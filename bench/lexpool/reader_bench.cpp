@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/OwnRuntimeFolder.h"
 #include "lexpool.h"
 
 namespace {
@@ -243,6 +244,8 @@ BENCHMARK(BM_ReaderSmallFilesTagTable1006)->Unit(benchmark::kMillisecond)->Itera
 }  // namespace
 
 int main(int argc, char** argv) {
+  quill::bench::OwnRuntimeFolder runtime;
+  if (!runtime.ok()) return 1;
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
