@@ -45,9 +45,10 @@ void TagTableView::Assign(const TagPatternView* entries, std::size_t count) {
 void TagTableView::BuildPairs() {
   std::fill(std::begin(pair_slot_), std::end(pair_slot_), kNoPairSlot);
   pairs_.clear();
+  direct_.clear();
+  answers_.assign(1, Answer{0, 0, -1, 1});
   ranges_.clear();
   range_mask_ = 0;
-  ranges_apart_ = false;
   // An entry that starts with a wildcard can match after any opener.
   if (begin_[kWildOne] != begin_[kWildRun + 1]) return;
   auto wild = [](unsigned char c) { return c == kWildOne || c == kWildDigit || c == kWildRun; };
@@ -98,7 +99,6 @@ void TagTableView::BuildPairs() {
       apart = apart && !taken[h];
       taken[h] = true;
     }
-    ranges_apart_ = apart;
     if (apart || size >= 16 * groups.size()) break;
   }
   ranges_.assign(size, PairEntries{0, 0, 0, 0, 0, false});
@@ -118,7 +118,13 @@ void TagTableView::BuildPairs() {
       std::memcpy(&r.Mask, mask, 8);
     }
     ranges_[h] = r;
+    const unsigned slot = g.key >> 16, pair = (g.key - 1) & 0xFFFF;
+    if (direct_.size() < (slot + 1) << 16) direct_.resize((slot + 1) << 16, 0);
+    direct_[(slot << 16) | (pair >> 8) | (pair & 0xFF) << 8] = static_cast<uint16_t>(answers_.size());
+    answers_.push_back(r.Simple ? Answer{r.Value, r.Mask, static_cast<int32_t>(g.from), 1} : Answer{0, 0, -1, 0});
   }
+  direct_.resize(static_cast<std::size_t>(slots) << 16, 0);
+  if (answers_.size() > 65535) direct_.clear();
 }
 
 void TagsFound::Clear() {
@@ -384,35 +390,44 @@ inline __attribute__((always_inline)) int MatchByPair(const unsigned char* text,
   return -1;
 }
 
-// The table's answer for the opener at p (p + 8 <= len, its first byte
-// the slot's) where it is quick to tell: sure is false elsewhere.
-inline __attribute__((always_inline)) int QuickMatch(const TagTableView::Quick& q, const unsigned char* text,
-                                                     std::size_t p, bool& sure) {
-  const unsigned pair = unsigned{text[p + 1]} << 8 | text[p + 2];
-  const uint32_t key = q.SlotKey + pair;
-  const TagTableView::PairEntries& e = q.Ranges[TagTableView::PairHash(key, q.Mask)];
-  uint64_t t;
-  std::memcpy(&t, text + p, 8);
-  const bool own = e.Key == key;
-  // Where every key stands in its own place, another key (or none) there
-  // means no entry goes on with the pair.
-  const bool present = q.Apart ? own : ((q.Bits[pair / 64] >> (pair % 64)) & 1) != 0;
-  sure = (!present) | (own & e.Simple);
-  // e.From when the entry matches, else -1 (without a branch).
-  const int32_t yes = -static_cast<int32_t>(own & e.Simple & (((t ^ e.Value) & e.Mask) == 0));
-  return (static_cast<int32_t>(e.From) & yes) | ~yes;
+}  // namespace
+
+namespace {
+
+// The quick answers for the openers (bits of open) of the block at b, each
+// with 8 bytes of text from it on: each opener's entry is written at
+// out[count + 1], count counts the wanted ones and their bits go to wanted.
+// False when an opener's pair needs the full comparison (the block's
+// results are then to be redone).
+inline __attribute__((always_inline)) bool QuickLookUps(const unsigned char* text, std::size_t b, uint64_t open,
+                                            const TagTableView::Quick& q, TTagBufferInfo* out, uint32_t& count,
+                                            uint64_t& wanted) {
+  const uint16_t* const direct = q.Direct;
+  const TagTableView::Answer* const answers = q.Answers;
+  uint32_t n = count;
+  uint32_t sure = 1;
+  uint64_t w = 0;
+  for (uint64_t m = open; m != 0; m &= m - 1) {
+    const unsigned j = static_cast<unsigned>(__builtin_ctzll(m));
+    const std::size_t i = b + j;
+    uint16_t pair;
+    std::memcpy(&pair, text + i + 1, 2);
+    const TagTableView::Answer& e = answers[direct[pair]];
+    uint64_t t;
+    std::memcpy(&t, text + i, 8);
+    // From when the 8 bytes match, else -1 (without a branch).
+    const int32_t yes = -static_cast<int32_t>(((t ^ e.Value) & e.Mask) == 0);
+    const int32_t r = (e.From & yes) | ~yes;
+    sure &= e.Sure;
+    out[n + 1] = {static_cast<uint16_t>(r), static_cast<uint16_t>(i + 1)};
+    const uint32_t hit = static_cast<uint32_t>(~r) >> 31;
+    n += hit;
+    w |= uint64_t{hit} << j;
+  }
+  count = n;
+  wanted = w;
+  return sure != 0;
 }
-
-struct WantedOpener {
-  int idx;
-  uint32_t at;
-};
-
-// The table's answers for the openers where[0, n) (in order): the wanted
-// ones into hits, in order; their number.
-__attribute__((noinline)) std::size_t LookUp(const unsigned char* text, std::size_t len, const TagTableView& table,
-                                             const TagTableView::Quick& q, bool quick, const uint32_t* where,
-                                             std::size_t n, WantedOpener* hits);
 
 }  // namespace
 
@@ -686,37 +701,66 @@ inline void ScanBody(unsigned char* text, std::size_t len, unsigned char opener,
   } else {
     constexpr std::size_t kWindow = 2048;
     uint64_t wanted[kWindow / 64];
-    uint32_t where[kWindow + 2];  // the window's openers (2 more written)
-    WantedOpener hits[kWindow];
     const int pair_slot = table.PairSlot(opener);
-    const bool quick = pair_slot >= 0;
-    const TagTableView::Quick q = quick ? table.QuickFor(pair_slot) : TagTableView::Quick{};
+    const TagTableView::Quick q = pair_slot >= 0 ? table.QuickFor(pair_slot) : TagTableView::Quick{nullptr, nullptr};
+    // Blocks up to quick_end have 8 bytes of text from each opener on.
+    const std::size_t quick_end = q.Direct != nullptr && len >= 72 ? len - 72 : 0;
+    const bool quick = q.Direct != nullptr && len >= 72;
+    TTagBufferInfo* const out = found.Entries;
+    // The quick look-ups write each opener's entry at count + 1 (kept when
+    // it is wanted); once they are settled that place gets the end mark, or
+    // what it held before when no opener was wanted.
+    uint32_t count = found.Count;
+    TTagBufferInfo after{};
+    bool pending = false;
+    auto settle = [&] {
+      if (!pending) return;
+      if (count != found.Count) {
+        out[count + 1] = {0, LEXPOOL_TAG_END_MARK};
+        found.Count = static_cast<uint16_t>(count);
+      } else {
+        out[count + 1] = after;
+      }
+      pending = false;
+    };
     while (base < blocks_end) {
       const std::size_t wend = std::min(blocks_end, base + kWindow);
-      std::size_t n = 0;
       for (std::size_t b = base; b < wend; b += 64) {
         uint64_t open, close;
         Mask::Classify(Mask::Load(text + b), opener, closer, kBlankCloser, open, close);
-        wanted[(b - base) >> 6] = 0;
-        // Two places at once (written whether there or not), any more one
-        // by one.
-        const std::size_t count = static_cast<std::size_t>(__builtin_popcountll(open));
-        constexpr uint64_t kTop = uint64_t{1} << 63;
-        uint64_t m = open;
-        where[n] = static_cast<uint32_t>(b + static_cast<std::size_t>(__builtin_ctzll(m | kTop)));
-        m &= m - 1;
-        where[n + 1] = static_cast<uint32_t>(b + static_cast<std::size_t>(__builtin_ctzll(m | kTop)));
-        m &= m - 1;
-        if (m != 0) [[unlikely]] {
-          for (std::size_t k = 2; m != 0; ++k, m &= m - 1)
-            where[n + k] = static_cast<uint32_t>(b + static_cast<std::size_t>(__builtin_ctzll(m)));
+        uint64_t w = 0;
+        if (quick && b <= quick_end && count + 64 < LEXPOOL_TAGS_RECORDED_MAX) [[likely]] {
+          if (!pending) {
+            after = out[count + 1];
+            pending = true;
+          }
+          const uint32_t count_before = count;
+          if (open != 0 && !QuickLookUps(text, b, open, q, out, count, w)) [[unlikely]] {
+            // An opener whose pair needs the full comparison.
+            count = count_before;
+            w = 0;
+            for (uint64_t m = open; m != 0; m &= m - 1) {
+              const unsigned j = static_cast<unsigned>(__builtin_ctzll(m));
+              const int r = MatchTagTable(text, len, b + j, table);
+              out[count + 1] = {static_cast<uint16_t>(r), static_cast<uint16_t>(b + j + 1)};
+              count += r >= 0;
+              w |= uint64_t{r >= 0} << j;
+            }
+          }
+        } else {
+          // One by one as the scan records them.
+          settle();
+          for (uint64_t m = open; m != 0; m &= m - 1) {
+            const unsigned j = static_cast<unsigned>(__builtin_ctzll(m));
+            const int idx = MatchTagTable(text, len, b + j, table);
+            if (idx >= 0) {
+              record(idx, b + j);
+              w |= uint64_t{1} << j;
+            }
+          }
+          count = found.Count;
         }
-        n += count;
-      }
-      const std::size_t hit_count = LookUp(text, len, table, q, quick, where, n, hits);
-      for (std::size_t k = 0; k < hit_count; ++k) {
-        record(hits[k].idx, hits[k].at);
-        wanted[(hits[k].at - base) >> 6] |= uint64_t{1} << (hits[k].at & 63);
+        wanted[(b - base) >> 6] = w;
       }
       for (std::size_t b = base; b < wend; b += 64) {
         b = PlainBlocks<Mask, kBlankCloser, true, false>(text, len, b, wend, opener, closer, st, wanted, base);
@@ -729,6 +773,7 @@ inline void ScanBody(unsigned char* text, std::size_t len, unsigned char opener,
       }
       base = wend;
     }
+    settle();
   }
   if constexpr (kNuls)
     for (std::size_t i = base; i < len; ++i)
@@ -782,35 +827,6 @@ __attribute__((target("avx512f,avx512bw"), flatten)) void ScanAvx512(unsigned ch
   ScanAny<Avx512Mask, true>(text, len, opener, closer, table, found, extra_jump_back, blank_nuls);
 }
 #endif
-
-}  // namespace
-
-namespace {
-
-std::size_t LookUp(const unsigned char* text, std::size_t len, const TagTableView& table,
-                   const TagTableView::Quick& q, bool quick, const uint32_t* where, std::size_t n,
-                   WantedOpener* hits) {
-  std::size_t hit_count = 0, k = 0;
-  if (quick) {
-    // Those with 8 bytes of text from them on (the places are in order).
-    std::size_t safe = n;
-    while (safe > 0 && where[safe - 1] + 8 > len) --safe;
-    for (; k < safe; ++k) {
-      const std::size_t i = where[k];
-      bool sure;
-      int r = QuickMatch(q, text, i, sure);
-      if (!sure) [[unlikely]] r = MatchTagTable(text, len, i, table);
-      hits[hit_count] = {r, static_cast<uint32_t>(i)};
-      hit_count += r >= 0;
-    }
-  }
-  for (; k < n; ++k) {
-    const int r = MatchTagTable(text, len, where[k], table);
-    hits[hit_count] = {r, where[k]};
-    hit_count += r >= 0;
-  }
-  return hit_count;
-}
 
 }  // namespace
 

@@ -87,16 +87,25 @@ class TagTableView {
     bool Simple;
   };
   static uint32_t PairHash(uint32_t key, uint32_t mask) { return (key * 0x9E3779B1u >> 12) & mask; }
-  // What the scan needs to look up a slot's pairs by itself.
-  struct Quick {
-    const uint64_t* Bits;  // the slot's 65536 pairs
-    const PairEntries* Ranges;
-    uint32_t Mask, SlotKey;
-    bool Apart;  // every key stands in the place it hashes to
+  // A slot's pairs indexed directly (by the two bytes after the opener as
+  // they stand in memory, text[p + 1] low): 0 for a pair no entry goes on
+  // with, else the place of its answer in Answers. An answer matches the 8
+  // bytes at p when they, masked, equal Value, and gives From then, -1
+  // otherwise; Sure is false where the pair's entries need the full
+  // comparison. Answers[0] matches every text and gives -1.
+  struct Answer {
+    uint64_t Value, Mask;
+    int32_t From;
+    uint32_t Sure;
   };
+  struct Quick {
+    const uint16_t* Direct;  // the slot's 65536 pairs
+    const Answer* Answers;
+  };
+  // Direct is null where the slots have no direct index.
   Quick QuickFor(int slot) const {
-    return {&pairs_[static_cast<unsigned>(slot) * 1024u], ranges_.data(), range_mask_,
-            (static_cast<uint32_t>(slot) << 16) + 1, ranges_apart_};
+    if (direct_.empty()) return {nullptr, nullptr};
+    return {&direct_[static_cast<std::size_t>(slot) << 16], answers_.data()};
   }
 
  private:
@@ -105,9 +114,10 @@ class TagTableView {
   static constexpr int kMaxPairSlots = 4;
   uint8_t pair_slot_[256];
   std::vector<uint64_t> pairs_;  // 65536 bits per slot
+  std::vector<uint16_t> direct_;  // 65536 per slot
+  std::vector<Answer> answers_;
   std::vector<PairEntries> ranges_;
   uint32_t range_mask_ = 0;
-  bool ranges_apart_ = false;
   void BuildPairs();
   const TagPatternView* entries_ = nullptr;
   std::size_t count_ = 0;

@@ -387,19 +387,52 @@ TEST(TagScanner, QuickTableLookUpSameAsEventByEvent) {
     const uint32_t extra = want_extra;
     TagsFound want_found;
     want_found.Clear();
-    ScanTagsWith(ScanKind::EventByEvent, reinterpret_cast<unsigned char*>(want.data()), want.size(), '<', closer, view,
-                 want_found, want_extra);
+    // Odd rounds scan twice, the second time with tags found already.
+    const int scans = 1 + round % 2;
+    for (int s = 0; s < scans; ++s)
+      ScanTagsWith(ScanKind::EventByEvent, reinterpret_cast<unsigned char*>(want.data()), want.size(), '<', closer,
+                   view, want_found, want_extra);
     for (ScanKind kind : {ScanKind::Best, ScanKind::Avx2, ScanKind::Portable}) {
       std::string got = text;
       uint32_t got_extra = extra;
       TagsFound found;
       found.Clear();
-      ScanTagsWith(kind, reinterpret_cast<unsigned char*>(got.data()), got.size(), '<', closer, view, found, got_extra);
+      for (int s = 0; s < scans; ++s)
+        ScanTagsWith(kind, reinterpret_cast<unsigned char*>(got.data()), got.size(), '<', closer, view, found,
+                     got_extra);
       ASSERT_EQ(got, want) << round;
       ASSERT_EQ(got_extra, want_extra) << round;
       ASSERT_EQ(found.Count, want_found.Count) << round;
       ASSERT_EQ(std::memcmp(found.Entries, want_found.Entries, sizeof found.Entries), 0) << round;
     }
+  }
+}
+
+TEST(TagScanner, TableScanWithoutWantedTagsKeepsTheTagsFoundBefore) {
+  const std::vector<std::string> table = {"<b>", "<h2>", "<p>"};
+  std::vector<TagPatternView> views;
+  for (const std::string& t : table)
+    views.push_back({reinterpret_cast<const unsigned char*>(t.data()), static_cast<uint16_t>(t.size())});
+  TagTableView view;
+  view.Assign(views.data(), views.size());
+  std::string text;
+  while (text.size() < 5000) text += "<i>word</i> text <br> ";
+  std::string want;
+  for (std::size_t at = 0; at < text.size(); at += 22) want += "   word     text      ";
+  want.resize(text.size());
+  for (ScanKind kind : {ScanKind::EventByEvent, ScanKind::Best, ScanKind::Avx2, ScanKind::Portable}) {
+    std::string got = text;
+    TagsFound found;
+    found.Clear();
+    found.Count = 3;
+    for (uint16_t k = 1; k <= 3; ++k) found.Entries[k] = {static_cast<uint16_t>(k - 1), static_cast<uint16_t>(10 * k)};
+    found.Entries[4].TagPosition = LEXPOOL_TAG_END_MARK;
+    TagsFound before = found;
+    uint32_t extra = 0;
+    ScanTagsWith(kind, reinterpret_cast<unsigned char*>(got.data()), got.size(), '<', '>', view, found, extra);
+    EXPECT_EQ(found.Count, 3);
+    EXPECT_EQ(std::memcmp(found.Entries, before.Entries, sizeof found.Entries), 0);
+    EXPECT_EQ(got, want);
   }
 }
 
