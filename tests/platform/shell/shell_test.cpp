@@ -206,7 +206,12 @@ TEST_F(ShellTest, StartedProgramsAreReaped) {
   // Nobody here waits for it: it must still not stay a zombie.
   std::string stat_file = "/proc/" + std::to_string(outcome.pid) + "/stat";
   EXPECT_TRUE(WaitUntil([&] {
-    std::string stat = ReadText(stat_file);
+    std::string stat;
+    try {
+      stat = ReadText(stat_file);
+    } catch (const std::exception&) {
+      return true;  // reaped between the open and the read (ESRCH)
+    }
     size_t paren = stat.rfind(')');
     return stat.empty() || (paren != std::string::npos && paren + 2 < stat.size() && stat[paren + 2] != 'Z');
   })) << "child " << outcome.pid << " left as a zombie";
