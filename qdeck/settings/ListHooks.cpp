@@ -105,12 +105,7 @@ void TMultPageDlg::LoadStopList(int list) {
   const std::string name = msg::FromWidgetText(StopFileEdits[l]->text());
   SETSTOPFILENAME(l, name.c_str());
   const int16_t n = N_STOPWORDS(l);
-  QCheckBox* check = StopFileCheckBoxes[l];
-  {
-    const QSignalBlocker block(check);
-    check->setChecked(n > 0);
-  }
-  FileActiveCheckBoxClick(check);
+  SetActiveAndClick(StopFileCheckBoxes[l], n > 0);
   msg::MessageDlg(std::to_string(n) + " words found", msg::TMsgDlgType::Information, msg::mbOK | msg::mbHelp,
                   kStopListHelp);
 }
@@ -119,42 +114,30 @@ void TMultPageDlg::LoadTagList() {
   dialogs::Heard("LoadTagList");
   ListLoaded[lfTag] = true;
   TagIncludeCombo->SetModified(false);
-  const int16_t n = N_TAGWORDS();
-  TQMessageDialogue& d = Report(this);
-  d.SetHelpAndList(kTagListHelp, true);
-  d.SetMessage(std::to_string(n) + " tags to retain found");
-  for (int i = 1; i <= n; ++i) {
-    const char* entry = GETTAGCOLLECTIONWORD(static_cast<int16_t>(i - 1));
-    if (!entry) break;
-    d.AddLine(std::to_string(i) + ": " + MarkerToDisplay(entry));
-  }
-  d.Execute();
-  {
-    const QSignalBlocker block(TagActiveChkB);
-    TagActiveChkB->setChecked(n > 0);
-  }
-  FileActiveCheckBoxClick(TagActiveChkB);
+  ReportTagList(N_TAGWORDS(), " tags to retain found", GETTAGCOLLECTIONWORD, TagActiveChkB);
 }
 
 void TMultPageDlg::LoadTagTranslateList() {
   dialogs::Heard("LoadTagTranslateList");
   ListLoaded[lfTagTranslate] = true;
   TagTranslateCombo->SetModified(false);
-  const int16_t n = N_TAGTRANSLATEWORDS();
+  ReportTagList(N_TAGTRANSLATEWORDS(), " entity references to translate found", GETTAGTRANSLATECOLLECTIONWORD,
+                TagTranslateActiveCheckBox);
+}
+
+// The numbered entries of a tag list, at most n, then its box ticked when
+// it holds any.
+void TMultPageDlg::ReportTagList(int16_t n, const char* found, char* (*entry)(int16_t), QCheckBox* active) {
   TQMessageDialogue& d = Report(this);
   d.SetHelpAndList(kTagListHelp, true);
-  d.SetMessage(std::to_string(n) + " entity references to translate found");
+  d.SetMessage(std::to_string(n) + found);
   for (int i = 1; i <= n; ++i) {
-    const char* entry = GETTAGTRANSLATECOLLECTIONWORD(static_cast<int16_t>(i - 1));
-    if (!entry) break;
-    d.AddLine(std::to_string(i) + ": " + MarkerToDisplay(entry));
+    const char* e = entry(static_cast<int16_t>(i - 1));
+    if (!e) break;
+    d.AddLine(std::to_string(i) + ": " + MarkerToDisplay(e));
   }
   d.Execute();
-  {
-    const QSignalBlocker block(TagTranslateActiveCheckBox);
-    TagTranslateActiveCheckBox->setChecked(n > 0);
-  }
-  FileActiveCheckBoxClick(TagTranslateActiveCheckBox);
+  SetActiveAndClick(active, n > 0);
 }
 
 void TMultPageDlg::LoadLemmaList() {
@@ -254,6 +237,15 @@ void TMultPageDlg::ReleaseLists() {
   if (MatchList) MatchList->Free();
   LemmaList = nullptr;
   MatchList = nullptr;
+}
+
+// A list's activation box set by the program, then its click handler run.
+void TMultPageDlg::SetActiveAndClick(QCheckBox* box, bool on) {
+  {
+    const QSignalBlocker block(box);
+    box->setChecked(on);
+  }
+  FileActiveCheckBoxClick(box);
 }
 
 bool TMultPageDlg::SymbolsPaletteExists() const { return AccentsDlg != nullptr; }

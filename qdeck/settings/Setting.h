@@ -286,6 +286,9 @@ class TMultPageDlg : public QDialog {
   void SizeColourRows();
   void LoadFontList();
   void LoadTemplateFont();
+  // The list loaders' shared steps.
+  void ReportTagList(int16_t n, const char* found, char* (*entry)(int16_t), QCheckBox* active);
+  void SetActiveAndClick(QCheckBox* box, bool on);
   // Runs the file dialog with a filter; the chosen name (lower case,
   // trimmed) or "" when it was cancelled.
   std::string BrowseForFile(const char* filter);

@@ -17,6 +17,46 @@ namespace {
 
 using test::ReadThrough;
 
+// A tag table view over entries of its own.
+struct TestTable {
+  explicit TestTable(std::vector<std::string> tags) : entries(std::move(tags)) {
+    for (const std::string& t : entries)
+      views.push_back({reinterpret_cast<const unsigned char*>(t.data()), static_cast<uint16_t>(t.size())});
+    view.Assign(views.data(), views.size());
+  }
+  TestTable(const TestTable&) = delete;
+  TestTable& operator=(const TestTable&) = delete;
+
+  std::vector<std::string> entries;
+  std::vector<TagPatternView> views;
+  TagTableView view;
+};
+
+// Every scan by blocks blanks, carries and records what the scan event by
+// event does, scanning the text `scans` times from the carried count extra.
+void ExpectBlockScansAgree(const std::string& text, char closer, const TagTableView& view, uint32_t extra, int scans,
+                           int round) {
+  std::string want = text;
+  uint32_t want_extra = extra;
+  TagsFound want_found;
+  want_found.Clear();
+  for (int s = 0; s < scans; ++s)
+    ScanTagsWith(ScanKind::EventByEvent, reinterpret_cast<unsigned char*>(want.data()), want.size(), '<', closer, view,
+                 want_found, want_extra);
+  for (ScanKind kind : {ScanKind::Best, ScanKind::Avx2, ScanKind::Portable}) {
+    std::string got = text;
+    uint32_t got_extra = extra;
+    TagsFound found;
+    found.Clear();
+    for (int s = 0; s < scans; ++s)
+      ScanTagsWith(kind, reinterpret_cast<unsigned char*>(got.data()), got.size(), '<', closer, view, found, got_extra);
+    ASSERT_EQ(got, want) << round;
+    ASSERT_EQ(got_extra, want_extra) << round;
+    ASSERT_EQ(found.Count, want_found.Count) << round;
+    ASSERT_EQ(std::memcmp(found.Entries, want_found.Entries, sizeof found.Entries), 0) << round;
+  }
+}
+
 // One buffer-ful (the whole text, at the end of the file unless not_end).
 struct One {
   std::string text;
@@ -317,31 +357,11 @@ TEST(TagScanner, BlocksAtOnceWithATagTableSameAsEventByEvent) {
       if (rng() % 2) e.push_back('>');
       entries.insert(e);
     }
-    std::vector<std::string> table(entries.begin(), entries.end());
-    std::vector<TagPatternView> views;
-    for (const std::string& t : table)
-      views.push_back({reinterpret_cast<const unsigned char*>(t.data()), static_cast<uint16_t>(t.size())});
-    TagTableView view;
-    view.Assign(views.data(), views.size());
+    const TestTable tags({entries.begin(), entries.end()});
+    const TagTableView& view = tags.view;
     const char closer = rng() % 3 ? '>' : ' ';
     const std::string text = TaggedText(rng, rng() % (round % 5 == 0 ? 31743 : 3000), '<', closer);
-    std::string want = text;
-    uint32_t want_extra = 0;
-    TagsFound want_found;
-    want_found.Clear();
-    ScanTagsWith(ScanKind::EventByEvent, reinterpret_cast<unsigned char*>(want.data()), want.size(), '<', closer, view,
-                 want_found, want_extra);
-    for (ScanKind kind : {ScanKind::Best, ScanKind::Avx2, ScanKind::Portable}) {
-      std::string got = text;
-      uint32_t got_extra = 0;
-      TagsFound found;
-      found.Clear();
-      ScanTagsWith(kind, reinterpret_cast<unsigned char*>(got.data()), got.size(), '<', closer, view, found, got_extra);
-      ASSERT_EQ(got, want) << round;
-      ASSERT_EQ(got_extra, want_extra) << round;
-      ASSERT_EQ(found.Count, want_found.Count) << round;
-      ASSERT_EQ(std::memcmp(found.Entries, want_found.Entries, sizeof found.Entries), 0) << round;
-    }
+    ASSERT_NO_FATAL_FAILURE(ExpectBlockScansAgree(text, closer, view, 0, 1, round));
   }
 }
 
@@ -363,12 +383,9 @@ TEST(TagScanner, QuickTableLookUpSameAsEventByEvent) {
         e.push_back(tail[rng() % (rng() % 4 ? 6 : sizeof tail)]);
       entries.insert(e);
     }
-    std::vector<std::string> table(entries.begin(), entries.end());
-    std::vector<TagPatternView> views;
-    for (const std::string& t : table)
-      views.push_back({reinterpret_cast<const unsigned char*>(t.data()), static_cast<uint16_t>(t.size())});
-    TagTableView view;
-    view.Assign(views.data(), views.size());
+    const TestTable tags({entries.begin(), entries.end()});
+    const std::vector<std::string>& table = tags.entries;
+    const TagTableView& view = tags.view;
     const char closer = rng() % 3 ? '>' : ' ';
     std::string text;
     const std::size_t len = rng() % (round % 5 == 0 ? 31743 : 3000);
@@ -382,39 +399,15 @@ TEST(TagScanner, QuickTableLookUpSameAsEventByEvent) {
     text.resize(len);
     for (char& c : text)
       if (c >= 23 && c <= 25) c = 'a';
-    std::string want = text;
-    uint32_t want_extra = rng() % 4 == 0 ? rng() % 1200 : 0;
-    const uint32_t extra = want_extra;
-    TagsFound want_found;
-    want_found.Clear();
+    const uint32_t extra = rng() % 4 == 0 ? rng() % 1200 : 0;
     // Odd rounds scan twice, the second time with tags found already.
-    const int scans = 1 + round % 2;
-    for (int s = 0; s < scans; ++s)
-      ScanTagsWith(ScanKind::EventByEvent, reinterpret_cast<unsigned char*>(want.data()), want.size(), '<', closer,
-                   view, want_found, want_extra);
-    for (ScanKind kind : {ScanKind::Best, ScanKind::Avx2, ScanKind::Portable}) {
-      std::string got = text;
-      uint32_t got_extra = extra;
-      TagsFound found;
-      found.Clear();
-      for (int s = 0; s < scans; ++s)
-        ScanTagsWith(kind, reinterpret_cast<unsigned char*>(got.data()), got.size(), '<', closer, view, found,
-                     got_extra);
-      ASSERT_EQ(got, want) << round;
-      ASSERT_EQ(got_extra, want_extra) << round;
-      ASSERT_EQ(found.Count, want_found.Count) << round;
-      ASSERT_EQ(std::memcmp(found.Entries, want_found.Entries, sizeof found.Entries), 0) << round;
-    }
+    ASSERT_NO_FATAL_FAILURE(ExpectBlockScansAgree(text, closer, view, extra, 1 + round % 2, round));
   }
 }
 
 TEST(TagScanner, TableScanWithoutWantedTagsKeepsTheTagsFoundBefore) {
-  const std::vector<std::string> table = {"<b>", "<h2>", "<p>"};
-  std::vector<TagPatternView> views;
-  for (const std::string& t : table)
-    views.push_back({reinterpret_cast<const unsigned char*>(t.data()), static_cast<uint16_t>(t.size())});
-  TagTableView view;
-  view.Assign(views.data(), views.size());
+  const TestTable tags({"<b>", "<h2>", "<p>"});
+  const TagTableView& view = tags.view;
   std::string text;
   while (text.size() < 5000) text += "<i>word</i> text <br> ";
   std::string want;
@@ -505,12 +498,9 @@ TEST(TagScanner, TableSearchSameAsTryingEveryEntry) {
   for (int round = 0; round < 2000; ++round) {
     std::set<std::string> entries;
     for (int n = rng() % 30; n > 0; --n) entries.insert((rng() % 3 ? "<" : "") + word(5));
-    std::vector<std::string> table(entries.begin(), entries.end());
-    std::vector<TagPatternView> views;
-    for (const std::string& t : table)
-      views.push_back({reinterpret_cast<const unsigned char*>(t.data()), static_cast<uint16_t>(t.size())});
-    TagTableView view;
-    view.Assign(views.data(), views.size());
+    const TestTable tags({entries.begin(), entries.end()});
+    const std::vector<std::string>& table = tags.entries;
+    const TagTableView& view = tags.view;
     std::string text = word(40);
     for (std::size_t p = 0; p < text.size(); ++p)
       ASSERT_EQ(MatchTagTable(reinterpret_cast<const unsigned char*>(text.data()), text.size(), p, view),
@@ -532,12 +522,9 @@ TEST(TagScanner, TableSearchSameAsTryingEveryEntry) {
       for (std::size_t k = rng() % 8; k > 0; --k) e.push_back(tail[rng() % (rng() % 3 ? 4 : sizeof tail)]);
       entries.insert(e);
     }
-    std::vector<std::string> table(entries.begin(), entries.end());
-    std::vector<TagPatternView> views;
-    for (const std::string& t : table)
-      views.push_back({reinterpret_cast<const unsigned char*>(t.data()), static_cast<uint16_t>(t.size())});
-    TagTableView view;
-    view.Assign(views.data(), views.size());
+    const TestTable tags({entries.begin(), entries.end()});
+    const std::vector<std::string>& table = tags.entries;
+    const TagTableView& view = tags.view;
     std::string text;
     while (text.size() < 60) text += rng() % 2 ? table[rng() % table.size()] : word(4);
     for (char& c : text)

@@ -27,7 +27,7 @@
 #include "qdeck/accents/Accents.h"
 #include "qdeck/accents/SymbolDrag.h"
 #include "qdeck/controller/ControllerGlobals.h"
-#include "qdeck/controller/ControllerTestEnv.h"
+#include "qdeck/controller/NotebookTestEnv.h"
 #include "qdeck/controller/Deckmain.h"
 #include "qdeck/controller/LaterDialogs.h"
 #include "qdeck/controller/Startup.h"
@@ -68,7 +68,7 @@ struct SeenDrag {
   bool dragging = false;
 };
 
-class AccentsTest : public ControllerTestBase {
+class AccentsTest : public NotebookTestBase {
  public:
   void SetUp() override {
     lexpool_detach();
@@ -79,18 +79,7 @@ class AccentsTest : public ControllerTestBase {
     sysinfo::SetSystemMetric(sysinfo::SM_CYCAPTION, 20);
     msg::ResetDialogHook();
     msg::ScriptDialogAnswers({});
-    fs::copy_file(std::string(QDECK_DATA_DIR) + "/qdeck.ini", c_ + "/QDECK.INI");
-    fs::copy_file(std::string(QDECK_DATA_DIR) + "/langinfo.txt", c_ + "/langinfo.txt");
-    WriteText(c_ + "/SAYINGS.TXT", "a saying\n");
-    SetProgramPath("C:\\QDECK.EXE");
-    InitUnits();
-    ASSERT_TRUE(InitControllerGlobals());
-    form_ = std::make_unique<TForm1>();
-    ASSERT_TRUE(form_->FormCreate());
-    dialogs::CreateForms(form_.get());
-    form_->FormsCreated();
-    dlg_ = MultPageDlg();
-    ASSERT_NE(dlg_, nullptr);
+    ASSERT_NO_FATAL_FAILURE(StartWithNotebook());
     UseTexts(kEnglish, 1252);
     SETFONTFAMILY("Arial,12");
     msg::ResetDialogHook();
@@ -110,8 +99,7 @@ class AccentsTest : public ControllerTestBase {
   void TearDown() override {
     SetSymbolDragRunner(nullptr);
     FreeAccentsDlg();
-    FreeMultPageDlg();
-    form_.reset();
+    StopNotebook();
     msg::ResetDialogHook();
     sysinfo::ResetToDefaults();
     lexpool_detach();
@@ -163,8 +151,6 @@ class AccentsTest : public ControllerTestBase {
     return out;
   }
 
-  std::unique_ptr<TForm1> form_;
-  TMultPageDlg* dlg_ = nullptr;
   std::vector<SeenDrag> drags_;
   std::function<void(QDrag&)> on_drag_;
 };

@@ -36,7 +36,7 @@
 #include "qdeck/settings/Setting.h"
 #include "qdeck/support/Memcombo.h"
 #include "qdeck/support/SharedDialogs.h"
-#include "qdeck/controller/ControllerTestEnv.h"
+#include "qdeck/controller/NotebookTestEnv.h"
 
 namespace quill::qdeck::test {
 namespace {
@@ -64,7 +64,7 @@ void SetSlot(char (&slot)[21], const char* text) {
 }
 std::string Slot(const char (&slot)[21]) { return std::string(slot, strnlen(slot, 21)); }
 
-class NotebookTest : public ControllerTestBase {
+class NotebookTest : public NotebookTestBase {
  public:
   void SetUp() override {
     lexpool_detach();
@@ -74,25 +74,13 @@ class NotebookTest : public ControllerTestBase {
     msg::ScriptDialogAnswers({});
     heard_.clear();
     dialogs::SetProbe([this](const std::string& name, int arg) { heard_.emplace_back(name, arg); });
-    fs::copy_file(std::string(QDECK_DATA_DIR) + "/qdeck.ini", c_ + "/QDECK.INI");
-    fs::copy_file(std::string(QDECK_DATA_DIR) + "/langinfo.txt", c_ + "/langinfo.txt");
-    WriteText(c_ + "/SAYINGS.TXT", "a saying\n");
-    SetProgramPath("C:\\QDECK.EXE");
-    InitUnits();
-    ASSERT_TRUE(InitControllerGlobals());
-    form_ = std::make_unique<TForm1>();
-    ASSERT_TRUE(form_->FormCreate());
-    dialogs::CreateForms(form_.get());
-    form_->FormsCreated();
-    dlg_ = MultPageDlg();
-    ASSERT_NE(dlg_, nullptr);
+    ASSERT_NO_FATAL_FAILURE(StartWithNotebook());
     msg::ResetDialogHook();
     msg::ScriptDialogAnswers({});
   }
 
   void TearDown() override {
-    FreeMultPageDlg();
-    form_.reset();
+    StopNotebook();
     dialogs::SetProbe({});
     msg::ResetDialogHook();
     lexpool_detach();
@@ -109,8 +97,6 @@ class NotebookTest : public ControllerTestBase {
   const std::string& C() const { return c_; }
   TConcSaveRec& Conc() { return *GETCONCSAVEREC(); }
 
-  std::unique_ptr<TForm1> form_;
-  TMultPageDlg* dlg_ = nullptr;
   std::vector<std::pair<std::string, int>> heard_;
 };
 

@@ -17,7 +17,7 @@
 #include <memory>
 #include <set>
 
-#include "ControllerTestEnv.h"
+#include "NotebookTestEnv.h"
 #include "base/Genutils.h"
 #include "base/LemmaStringList.h"
 #include "lexpool.h"
@@ -73,7 +73,7 @@ void Type(QLineEdit* e, const std::string& text) {
   e->setModified(true);
 }
 
-class ListsTest : public ControllerTestBase {
+class ListsTest : public NotebookTestBase {
  public:
   void SetUp() override {
     lexpool_detach();
@@ -84,25 +84,13 @@ class ListsTest : public ControllerTestBase {
     dialogs::SetProbe([this](const std::string& name, int arg) {
       if (name.rfind("Load", 0) == 0 && name != "LoadEditedLists") heard_.emplace_back(name, arg);
     });
-    fs::copy_file(std::string(QDECK_DATA_DIR) + "/qdeck.ini", c_ + "/QDECK.INI");
-    fs::copy_file(std::string(QDECK_DATA_DIR) + "/langinfo.txt", c_ + "/langinfo.txt");
-    WriteText(c_ + "/SAYINGS.TXT", "a saying\n");
-    SetProgramPath("C:\\QDECK.EXE");
-    InitUnits();
-    ASSERT_TRUE(InitControllerGlobals());
-    form_ = std::make_unique<TForm1>();
-    ASSERT_TRUE(form_->FormCreate());
-    dialogs::CreateForms(form_.get());
-    form_->FormsCreated();
-    dlg_ = MultPageDlg();
-    ASSERT_NE(dlg_, nullptr);
+    ASSERT_NO_FATAL_FAILURE(StartWithNotebook());
     SETMATCHBASIS(1);  // the match list only where a case asks for it
     Reset();
   }
 
   void TearDown() override {
-    FreeMultPageDlg();
-    form_.reset();
+    StopNotebook();
     dialogs::SetProbe({});
     msg::ResetDialogHook();
     lexpool_detach();
@@ -157,8 +145,6 @@ class ListsTest : public ControllerTestBase {
     return out;
   }
 
-  std::unique_ptr<TForm1> form_;
-  TMultPageDlg* dlg_ = nullptr;
   std::vector<std::pair<std::string, int>> heard_;
 };
 
