@@ -120,11 +120,12 @@ void TagTableView::BuildPairs() {
     ranges_[h] = r;
     const unsigned slot = g.key >> 16, pair = (g.key - 1) & 0xFFFF;
     if (direct_.size() < (slot + 1) << 16) direct_.resize((slot + 1) << 16, 0);
-    direct_[(slot << 16) | (pair >> 8) | (pair & 0xFF) << 8] = static_cast<uint16_t>(answers_.size());
+    direct_[(slot << 16) | (pair >> 8) | (pair & 0xFF) << 8] =
+        static_cast<uint16_t>(answers_.size() * (sizeof(Answer) / 8));
     answers_.push_back(r.Simple ? Answer{r.Value, r.Mask, static_cast<int32_t>(g.from), 1} : Answer{0, 0, -1, 0});
   }
   direct_.resize(static_cast<std::size_t>(slots) << 16, 0);
-  if (answers_.size() > 65535) direct_.clear();
+  if (answers_.size() > kMaxAnswers) direct_.clear();
 }
 
 void TagsFound::Clear() {
@@ -395,36 +396,37 @@ inline __attribute__((always_inline)) int MatchByPair(const unsigned char* text,
 namespace {
 
 // The quick answers for the openers (bits of open) of the block at b, each
-// with 8 bytes of text from it on: each opener's entry is written at
-// out[count + 1], count counts the wanted ones and their bits go to wanted.
-// False when an opener's pair needs the full comparison (the block's
-// results are then to be redone).
+// with 8 bytes of text from it on: each opener's entry is written at slot,
+// which moves on past the wanted ones; their bits go to wanted. False when
+// an opener's pair needs the full comparison (the block's results are then
+// to be redone: slot has moved on by popcount(wanted)).
 inline __attribute__((always_inline)) bool QuickLookUps(const unsigned char* text, std::size_t b, uint64_t open,
-                                            const TagTableView::Quick& q, TTagBufferInfo* out, uint32_t& count,
-                                            uint64_t& wanted) {
+                                                        const TagTableView::Quick& q, TTagBufferInfo*& slot,
+                                                        uint64_t& wanted) {
+  const unsigned char* const block = text + b;
   const uint16_t* const direct = q.Direct;
-  const TagTableView::Answer* const answers = q.Answers;
-  uint32_t n = count;
+  const std::size_t position = b + 1;
+  TTagBufferInfo* at = slot;
   uint32_t sure = 1;
   uint64_t w = 0;
   for (uint64_t m = open; m != 0; m &= m - 1) {
     const unsigned j = static_cast<unsigned>(__builtin_ctzll(m));
-    const std::size_t i = b + j;
     uint16_t pair;
-    std::memcpy(&pair, text + i + 1, 2);
-    const TagTableView::Answer& e = answers[direct[pair]];
+    std::memcpy(&pair, block + j + 1, 2);
+    const TagTableView::Answer& e = q.At(direct[pair]);
     uint64_t t;
-    std::memcpy(&t, text + i, 8);
+    std::memcpy(&t, block + j, 8);
     // From when the 8 bytes match, else -1 (without a branch).
-    const int32_t yes = -static_cast<int32_t>(((t ^ e.Value) & e.Mask) == 0);
-    const int32_t r = (e.From & yes) | ~yes;
+    const int32_t miss = -static_cast<int32_t>(((t ^ e.Value) & e.Mask) != 0);
+    const int32_t r = e.From | miss;
     sure &= e.Sure;
-    out[n + 1] = {static_cast<uint16_t>(r), static_cast<uint16_t>(i + 1)};
-    const uint32_t hit = static_cast<uint32_t>(~r) >> 31;
-    n += hit;
-    w |= uint64_t{hit} << j;
+    at->TagIndex = static_cast<uint16_t>(r);
+    at->TagPosition = static_cast<uint16_t>(position + j);
+    const uint64_t hit = static_cast<uint32_t>(~r) >> 31;
+    at += hit;
+    w |= hit << j;
   }
-  count = n;
+  slot = at;
   wanted = w;
   return sure != 0;
 }
@@ -504,38 +506,29 @@ inline __attribute__((always_inline)) bool AddCarrying(uint64_t a, uint64_t b, b
 // each opener to the next closer). A tag still open at a block's end is
 // blanked at once too, and the block is put back as it was read, but for
 // its closed tags, when the loop ends with the tag open (the next block is
-// not plain, or the blocks end). With kSkip, wanted[(b - wanted_base) / 64]
-// holds the wanted openers of the block at b: they open no tag, and one
-// inside a tag makes the block not plain. With kNuls every NUL of the blocks
-// done becomes a blank too. Returns the first block not done (its events go
-// one by one), or end.
-template <class Mask, bool kBlankCloser, bool kSkip, bool kNuls>
+// not plain, or the blocks end). With kNuls every NUL of the blocks done
+// becomes a blank too. Returns the first block not done (its events go one
+// by one), or end.
+template <class Mask, bool kBlankCloser, bool kNuls>
 inline std::size_t PlainBlocks(unsigned char* text, std::size_t len, std::size_t base, std::size_t end,
-                               unsigned char opener, unsigned char closer, ScanState& st, const uint64_t* wanted,
-                               std::size_t wanted_base) {
+                               unsigned char opener, unsigned char closer, ScanState& st) {
   // A tag open here was opened with the counter at 0 (its reach is the
   // same for all), or the counter is 0.
   if (st.counter != static_cast<uint32_t>(st.inside)) return base;
   bool inside = st.inside;
   typename Mask::Block before{};  // the block before, as read
   uint64_t before_open = 0, before_blank = 0;
-  auto skip = [&](std::size_t b) -> uint64_t {
-    if constexpr (kSkip) return wanted[(b - wanted_base) >> 6];
-    return 0;
-  };
   if (inside) {
     // The tag from before must close at this block's first closer, in reach.
     if (base + 64 > end) return base;
     const typename Mask::Block v = Mask::Load(text + base);
     uint64_t open, close;
     Mask::Classify(v, opener, closer, kBlankCloser, open, close);
-    const uint64_t w = skip(base);
-    open &= ~w;
     const uint64_t others = ~close;
     uint64_t sum;
     const bool carry = AddCarrying(others, open, true, sum);
     const uint64_t blank = sum ^ others;
-    if ((open & sum) != 0 || (w & blank) != 0 || close == 0 ||
+    if ((open & sum) != 0 || close == 0 ||
         base + static_cast<std::size_t>(__builtin_ctzll(close)) - st.p >= kTagLimit)
       return base;
     std::memset(text + st.p, ' ', base - st.p);
@@ -553,16 +546,13 @@ inline std::size_t PlainBlocks(unsigned char* text, std::size_t len, std::size_t
     uint64_t open0, close0, open1, close1;
     Mask::Classify(v0, opener, closer, kBlankCloser, open0, close0);
     Mask::Classify(v1, opener, closer, kBlankCloser, open1, close1);
-    const uint64_t w0 = skip(base), w1 = skip(base + 64);
-    open0 &= ~w0;
-    open1 &= ~w1;
     const uint64_t others0 = ~close0, others1 = ~close1;
     uint64_t sum0, sum1;
     const bool carry0 = AddCarrying(others0, open0, inside, sum0);
     const bool carry1 = AddCarrying(others1, open1, carry0, sum1);
     const uint64_t blank0 = sum0 ^ others0, blank1 = sum1 ^ others1;
-    if (((open0 & sum0) != 0) | ((w0 & blank0) != 0) | (inside & (close0 == 0)) | ((open1 & sum1) != 0) |
-        ((w1 & blank1) != 0) | (carry0 & (close1 == 0))) [[unlikely]]
+    if (((open0 & sum0) != 0) | (inside & (close0 == 0)) | ((open1 & sum1) != 0) | (carry0 & (close1 == 0)))
+        [[unlikely]]
       break;
     Mask::template Store<kNuls>(text + base, v0, blank0);
     Mask::template Store<kNuls>(text + base + 64, v1, blank1);
@@ -575,14 +565,12 @@ inline std::size_t PlainBlocks(unsigned char* text, std::size_t len, std::size_t
     const typename Mask::Block v = Mask::Load(text + base);
     uint64_t open, close;
     Mask::Classify(v, opener, closer, kBlankCloser, open, close);
-    const uint64_t w = skip(base);
-    open &= ~w;
     const uint64_t others = ~close;
     uint64_t sum;
     const bool carry = AddCarrying(others, open, inside, sum);
     const uint64_t blank = sum ^ others;
     // An opener inside a tag, or the tag from the block before running through.
-    if (((open & sum) != 0) | ((w & blank) != 0) | (inside & (close == 0))) [[unlikely]]
+    if (((open & sum) != 0) | (inside & (close == 0))) [[unlikely]]
       break;
     Mask::template Store<kNuls>(text + base, v, blank);
     before = v;
@@ -604,18 +592,147 @@ inline std::size_t PlainBlocks(unsigned char* text, std::size_t len, std::size_t
   return base;
 }
 
+// A run of blocks with a tag table: PlainBlocks with each block's openers
+// looked up through the quick answers as the block is read (a wanted
+// opener opens no tag, and one inside a tag makes the block not plain).
+// Blocks before End have 8 bytes of text from each opener on. The run stops
+// at a block that is not plain (its openers looked up and recorded: Looked
+// is set and BlockWanted holds its wanted openers), at one with an opener
+// whose answer is not sure, at End, or once Count reaches CountLimit (Looked
+// clear: the block is still to be looked up). Base is then the first block
+// not done.
+struct TableRun {
+  unsigned char* Text;
+  std::size_t Len, Base, End;
+  unsigned char Opener, Closer;
+  ScanState St;
+  TagTableView::Quick Q;
+  TTagBufferInfo* Out;
+  uint32_t Count, CountLimit;
+  uint64_t BlockWanted;
+  bool Looked;
+};
+
+// Kept out of line, so that the loop has the registers to itself; its
+// state is held in locals and written back once.
+template <class Mask, bool kBlankCloser>
+inline __attribute__((always_inline)) void TableBlocks(TableRun& run) {
+  unsigned char* const text = run.Text;
+  const std::size_t end = run.End;
+  const unsigned char opener = run.Opener, closer = run.Closer;
+  const TagTableView::Quick q = run.Q;
+  TTagBufferInfo* const out = run.Out;
+  TTagBufferInfo* const slot_limit = out + run.CountLimit + 1;
+  std::size_t base = run.Base;
+  TTagBufferInfo* slot = out + run.Count + 1;
+  uint64_t block_wanted = 0;
+  bool looked = false;
+  ScanState st = run.St;
+  auto done = [&] {
+    run.Base = base;
+    run.Count = static_cast<uint32_t>(slot - out - 1);
+    run.BlockWanted = block_wanted;
+    run.Looked = looked;
+    run.St = st;
+  };
+  if (st.counter != static_cast<uint32_t>(st.inside)) return done();
+  bool inside = st.inside;
+  typename Mask::Block before{};
+  uint64_t before_open = 0, before_blank = 0;
+  if (inside) {
+    // The tag from before must close at this block's first closer, in reach.
+    if (base >= end || slot >= slot_limit) return done();
+    const typename Mask::Block v = Mask::Load(text + base);
+    uint64_t open, close, w = 0;
+    Mask::Classify(v, opener, closer, kBlankCloser, open, close);
+    if (open != 0 && !QuickLookUps(text, base, open, q, slot, w)) {
+      slot -= __builtin_popcountll(w);
+      return done();
+    }
+    open &= ~w;
+    const uint64_t others = ~close;
+    uint64_t sum;
+    const bool carry = AddCarrying(others, open, true, sum);
+    const uint64_t blank = sum ^ others;
+    if ((open & sum) != 0 || (w & blank) != 0 || close == 0 ||
+        base + static_cast<std::size_t>(__builtin_ctzll(close)) - st.p >= kTagLimit) {
+      looked = true;
+      block_wanted = w;
+      return done();
+    }
+    std::memset(text + st.p, ' ', base - st.p);
+    Mask::Store(text + base, v, blank);
+    before = v;
+    before_open = open;
+    before_blank = blank;
+    inside = carry;
+    base += 64;
+  }
+  for (; base < end && slot < slot_limit; base += 64) {
+    const typename Mask::Block v = Mask::Load(text + base);
+    uint64_t open, close, w = 0;
+    Mask::Classify(v, opener, closer, kBlankCloser, open, close);
+    if (open != 0 && !QuickLookUps(text, base, open, q, slot, w)) [[unlikely]] {
+      slot -= __builtin_popcountll(w);
+      break;
+    }
+    open &= ~w;
+    const uint64_t others = ~close;
+    uint64_t sum;
+    const bool carry = AddCarrying(others, open, inside, sum);
+    const uint64_t blank = sum ^ others;
+    if (((open & sum) | (w & blank)) != 0 || (inside & (close == 0))) [[unlikely]] {
+      looked = true;
+      block_wanted = w;
+      break;
+    }
+    Mask::Store(text + base, v, blank);
+    before = v;
+    before_open = open;
+    before_blank = blank;
+    inside = carry;
+  }
+  if (inside) {
+    // The tag opened at the last opener of the block before is still open.
+    const std::size_t last = static_cast<std::size_t>(63 - __builtin_clzll(before_open));
+    const std::size_t p = base - 64 + last;
+    Mask::Store(text + base - 64, before, before_blank & ((uint64_t{1} << last) - 1));
+    const std::size_t start = p + 1;
+    st = {1, true, p, start, std::min<std::size_t>(run.Len - start, kTagLimit - 1)};
+  } else {
+    st.counter = 0;
+    st.inside = false;
+  }
+  done();
+}
+
+template <bool kBlankCloser>
+__attribute__((noinline)) void RunTableBlocks(PlainMask*, TableRun& run) {
+  TableBlocks<PlainMask, kBlankCloser>(run);
+}
+#if defined(__x86_64__)
+template <bool kBlankCloser>
+__attribute__((noinline, target("avx2,bmi,bmi2"))) void RunTableBlocks(Avx2Mask*, TableRun& run) {
+  TableBlocks<Avx2Mask, kBlankCloser>(run);
+}
+template <bool kBlankCloser>
+__attribute__((noinline, target("avx512f,avx512bw,bmi,bmi2"))) void RunTableBlocks(Avx512Mask*, TableRun& run) {
+  TableBlocks<Avx512Mask, kBlankCloser>(run);
+}
+#endif
+
 // kBlocks: a block of 64 bytes whose tags are all closed as expected (no
 // opener inside a tag, a tag opened with the counter at 0, its closer within
 // reach) is done at once: the bits of its tags are found with one addition
 // (a carry runs from each opener to the next closer) and blanked together.
 // Any other block goes event by event; both give the same result.
 //
-// With a tag table, the blocks go a window at a time: first every opener
-// of the window is looked up in the table (the text from an opener on is
-// the same then as when its event comes, since only tags before it have
-// been blanked by then) and the wanted ones recorded (every wanted opener
-// is, in text order, whatever the tags around it), then the window's blocks
-// are scanned with the wanted openers known.
+// With a tag table, each block's openers are looked up in the table before
+// the block is scanned (the text from an opener on is the same then as when
+// its event comes, since only tags before it have been blanked by then) and
+// the wanted ones recorded (every wanted opener is, in text order, whatever
+// the tags around it); the block is then scanned with its wanted openers
+// known, at once while it is plain (TableBlocks), else event by event.
 //
 // kNuls (only without a table, with kBlocks and an opener other than a
 // blank): every NUL becomes a blank as well. The scan reads a NUL as it
@@ -694,18 +811,16 @@ inline void ScanBody(unsigned char* text, std::size_t len, unsigned char opener,
     for (; base < blocks_end; base += 64) events(base);
   } else if constexpr (!kWithTable) {
     for (; base < blocks_end; base += 64) {
-      base = PlainBlocks<Mask, kBlankCloser, false, kNuls>(text, len, base, blocks_end, opener, closer, st, nullptr, 0);
+      base = PlainBlocks<Mask, kBlankCloser, kNuls>(text, len, base, blocks_end, opener, closer, st);
       if (base >= blocks_end) break;
       events(base);
     }
   } else {
-    constexpr std::size_t kWindow = 2048;
-    uint64_t wanted[kWindow / 64];
     const int pair_slot = table.PairSlot(opener);
     const TagTableView::Quick q = pair_slot >= 0 ? table.QuickFor(pair_slot) : TagTableView::Quick{nullptr, nullptr};
-    // Blocks up to quick_end have 8 bytes of text from each opener on.
-    const std::size_t quick_end = q.Direct != nullptr && len >= 72 ? len - 72 : 0;
-    const bool quick = q.Direct != nullptr && len >= 72;
+    // Blocks before quick_end have 8 bytes of text from each opener on.
+    const std::size_t quick_end = q.Direct != nullptr && len >= 72 ? std::min(blocks_end, len - 71) : 0;
+    constexpr uint32_t kQuickLimit = LEXPOOL_TAGS_RECORDED_MAX - 64;
     TTagBufferInfo* const out = found.Entries;
     // The quick look-ups write each opener's entry at count + 1 (kept when
     // it is wanted); once they are settled that place gets the end mark, or
@@ -713,6 +828,11 @@ inline void ScanBody(unsigned char* text, std::size_t len, unsigned char opener,
     uint32_t count = found.Count;
     TTagBufferInfo after{};
     bool pending = false;
+    auto begin_quick = [&] {
+      if (pending) return;
+      after = out[count + 1];
+      pending = true;
+    };
     auto settle = [&] {
       if (!pending) return;
       if (count != found.Count) {
@@ -723,55 +843,65 @@ inline void ScanBody(unsigned char* text, std::size_t len, unsigned char opener,
       }
       pending = false;
     };
-    while (base < blocks_end) {
-      const std::size_t wend = std::min(blocks_end, base + kWindow);
-      for (std::size_t b = base; b < wend; b += 64) {
-        uint64_t open, close;
-        Mask::Classify(Mask::Load(text + b), opener, closer, kBlankCloser, open, close);
-        uint64_t w = 0;
-        if (quick && b <= quick_end && count + 64 < LEXPOOL_TAGS_RECORDED_MAX) [[likely]] {
-          if (!pending) {
-            after = out[count + 1];
-            pending = true;
-          }
-          const uint32_t count_before = count;
-          if (open != 0 && !QuickLookUps(text, b, open, q, out, count, w)) [[unlikely]] {
-            // An opener whose pair needs the full comparison.
-            count = count_before;
-            w = 0;
-            for (uint64_t m = open; m != 0; m &= m - 1) {
-              const unsigned j = static_cast<unsigned>(__builtin_ctzll(m));
-              const int r = MatchTagTable(text, len, b + j, table);
-              out[count + 1] = {static_cast<uint16_t>(r), static_cast<uint16_t>(b + j + 1)};
-              count += r >= 0;
-              w |= uint64_t{r >= 0} << j;
-            }
-          }
-        } else {
-          // One by one as the scan records them.
-          settle();
+    // The wanted openers of the block at b, recorded (every opener is looked
+    // up on the text as it stands before the block is scanned).
+    auto look_up = [&](std::size_t b) -> uint64_t {
+      uint64_t open, close, w = 0;
+      Mask::Classify(Mask::Load(text + b), opener, closer, kBlankCloser, open, close);
+      if (b < quick_end && count < kQuickLimit) {
+        begin_quick();
+        const uint32_t count_before = count;
+        TTagBufferInfo* slot = out + count + 1;
+        const bool sure = open == 0 || QuickLookUps(text, b, open, q, slot, w);
+        count = static_cast<uint32_t>(slot - out - 1);
+        if (!sure) {
+          // An opener whose pair needs the full comparison.
+          count = count_before;
+          w = 0;
           for (uint64_t m = open; m != 0; m &= m - 1) {
             const unsigned j = static_cast<unsigned>(__builtin_ctzll(m));
-            const int idx = MatchTagTable(text, len, b + j, table);
-            if (idx >= 0) {
-              record(idx, b + j);
-              w |= uint64_t{1} << j;
-            }
+            const int r = MatchTagTable(text, len, b + j, table);
+            out[count + 1] = {static_cast<uint16_t>(r), static_cast<uint16_t>(b + j + 1)};
+            count += r >= 0;
+            w |= uint64_t{r >= 0} << j;
           }
-          count = found.Count;
         }
-        wanted[(b - base) >> 6] = w;
+        return w;
       }
-      for (std::size_t b = base; b < wend; b += 64) {
-        b = PlainBlocks<Mask, kBlankCloser, true, false>(text, len, b, wend, opener, closer, st, wanted, base);
-        if (b >= wend) break;
-        known = true;
-        known_wanted = wanted[(b - base) >> 6];
-        known_base = b;
-        events(b);
-        known = false;
+      // One by one as the scan records them.
+      settle();
+      for (uint64_t m = open; m != 0; m &= m - 1) {
+        const unsigned j = static_cast<unsigned>(__builtin_ctzll(m));
+        const int idx = MatchTagTable(text, len, b + j, table);
+        if (idx >= 0) {
+          record(idx, b + j);
+          w |= uint64_t{1} << j;
+        }
       }
-      base = wend;
+      count = found.Count;
+      return w;
+    };
+    while (base < blocks_end) {
+      uint64_t w = 0;
+      bool looked = false;
+      if (base < quick_end && count < kQuickLimit) {
+        begin_quick();
+        TableRun run{text, len, base, quick_end, opener, closer, st, q, out, count, kQuickLimit, 0, false};
+        RunTableBlocks<kBlankCloser>(static_cast<Mask*>(nullptr), run);
+        base = run.Base;
+        st = run.St;
+        count = run.Count;
+        w = run.BlockWanted;
+        looked = run.Looked;
+        if (base >= blocks_end) break;
+      }
+      if (!looked) w = look_up(base);
+      known = true;
+      known_wanted = w;
+      known_base = base;
+      events(base);
+      known = false;
+      base += 64;
     }
     settle();
   }
@@ -814,18 +944,23 @@ inline void ScanAny(unsigned char* text, std::size_t len, unsigned char opener, 
 
 #if defined(__x86_64__)
 // flatten: the body and its mask are compiled for AVX2 here.
-__attribute__((target("avx2"), flatten)) void ScanAvx2(unsigned char* text, std::size_t len, unsigned char opener,
+__attribute__((target("avx2,bmi,bmi2"), flatten)) void ScanAvx2(unsigned char* text, std::size_t len, unsigned char opener,
                                                        unsigned char closer, const TagTableView& table,
                                                        TagsFound& found, uint32_t& extra_jump_back, bool blank_nuls) {
   ScanAny<Avx2Mask, true>(text, len, opener, closer, table, found, extra_jump_back, blank_nuls);
 }
 
-__attribute__((target("avx512f,avx512bw"), flatten)) void ScanAvx512(unsigned char* text, std::size_t len,
+__attribute__((target("avx512f,avx512bw,bmi,bmi2"), flatten)) void ScanAvx512(unsigned char* text, std::size_t len,
                                                                      unsigned char opener, unsigned char closer,
                                                                      const TagTableView& table, TagsFound& found,
                                                                      uint32_t& extra_jump_back, bool blank_nuls) {
   ScanAny<Avx512Mask, true>(text, len, opener, closer, table, found, extra_jump_back, blank_nuls);
 }
+
+// The vector scans use BMI1 and BMI2 too.
+bool HasBmi() { return __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2"); }
+bool HasAvx2() { return __builtin_cpu_supports("avx2") && HasBmi(); }
+bool HasAvx512() { return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && HasBmi(); }
 #endif
 
 }  // namespace
@@ -834,8 +969,8 @@ void ScanTags(unsigned char* text, std::size_t len, unsigned char opener, unsign
               const TagTableView& table, TagsFound& found, uint32_t& extra_jump_back, bool blank_nuls) {
   if (len == 0) return;
 #if defined(__x86_64__)
-  static const bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
-  static const bool avx2 = __builtin_cpu_supports("avx2");
+  static const bool avx512 = HasAvx512();
+  static const bool avx2 = HasAvx2();
   if (avx512) return ScanAvx512(text, len, opener, closer, table, found, extra_jump_back, blank_nuls);
   if (avx2) return ScanAvx2(text, len, opener, closer, table, found, extra_jump_back, blank_nuls);
 #endif
@@ -849,7 +984,7 @@ void ScanTagsWith(ScanKind kind, unsigned char* text, std::size_t len, unsigned 
     case ScanKind::Best: return ScanTags(text, len, opener, closer, table, found, extra_jump_back, blank_nuls);
     case ScanKind::Avx2:
 #if defined(__x86_64__)
-      if (__builtin_cpu_supports("avx2"))
+      if (HasAvx2())
         return ScanAvx2(text, len, opener, closer, table, found, extra_jump_back, blank_nuls);
 #endif
       [[fallthrough]];

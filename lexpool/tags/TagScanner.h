@@ -89,11 +89,12 @@ class TagTableView {
   static uint32_t PairHash(uint32_t key, uint32_t mask) { return (key * 0x9E3779B1u >> 12) & mask; }
   // A slot's pairs indexed directly (by the two bytes after the opener as
   // they stand in memory, text[p + 1] low): 0 for a pair no entry goes on
-  // with, else the place of its answer in Answers. An answer matches the 8
-  // bytes at p when they, masked, equal Value, and gives From then, -1
-  // otherwise; Sure is false where the pair's entries need the full
-  // comparison. Answers[0] matches every text and gives -1.
-  struct Answer {
+  // with, else the offset of its answer in Answers in 8-byte units (4
+  // times its place). An answer matches the 8 bytes at p when they, masked,
+  // equal Value, and gives From then, -1 otherwise; Sure is false where the
+  // pair's entries need the full comparison. Answers[0] matches every text
+  // and gives -1.
+  struct alignas(32) Answer {
     uint64_t Value, Mask;
     int32_t From;
     uint32_t Sure;
@@ -101,7 +102,11 @@ class TagTableView {
   struct Quick {
     const uint16_t* Direct;  // the slot's 65536 pairs
     const Answer* Answers;
+    const Answer& At(uint16_t offset) const {
+      return *reinterpret_cast<const Answer*>(reinterpret_cast<const uint64_t*>(Answers) + offset);
+    }
   };
+  static constexpr std::size_t kMaxAnswers = 65536 / (sizeof(Answer) / 8);
   // Direct is null where the slots have no direct index.
   Quick QuickFor(int slot) const {
     if (direct_.empty()) return {nullptr, nullptr};
