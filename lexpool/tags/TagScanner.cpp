@@ -500,6 +500,32 @@ inline __attribute__((always_inline)) bool AddCarrying(uint64_t a, uint64_t b, b
 #endif
 }
 
+// The last block a run of plain blocks stored, as read, with its openers
+// and blanks. When the run ends with a tag still open (opened at the last
+// opener of that block), the block is put back as it was read but for its
+// closed tags, and the scan goes on from that opener; else the run ends
+// with no tag open and the counter at 0.
+template <class Mask>
+struct LastStored {
+  typename Mask::Block Block{};
+  uint64_t Open = 0, Blank = 0;
+
+  template <bool kNuls = false>
+  inline __attribute__((always_inline)) void EndRun(unsigned char* text, std::size_t len, std::size_t base,
+                                                    bool inside, ScanState& st) const {
+    if (!inside) {
+      st.counter = 0;
+      st.inside = false;
+      return;
+    }
+    const std::size_t last = static_cast<std::size_t>(63 - __builtin_clzll(Open));
+    const std::size_t p = base - 64 + last;
+    Mask::template Store<kNuls>(text + base - 64, Block, Blank & ((uint64_t{1} << last) - 1));
+    const std::size_t start = p + 1;
+    st = {1, true, p, start, std::min<std::size_t>(len - start, kTagLimit - 1)};
+  }
+};
+
 // Blocks of 64 bytes, done at once while each is plain: a tag opened with
 // the counter at 0, no opener inside a tag, the tag from before closed here
 // in reach. The bits of the tags come from one addition (a carry runs from
@@ -516,8 +542,7 @@ inline std::size_t PlainBlocks(unsigned char* text, std::size_t len, std::size_t
   // same for all), or the counter is 0.
   if (st.counter != static_cast<uint32_t>(st.inside)) return base;
   bool inside = st.inside;
-  typename Mask::Block before{};  // the block before, as read
-  uint64_t before_open = 0, before_blank = 0;
+  LastStored<Mask> last;
   if (inside) {
     // The tag from before must close at this block's first closer, in reach.
     if (base + 64 > end) return base;
@@ -533,9 +558,7 @@ inline std::size_t PlainBlocks(unsigned char* text, std::size_t len, std::size_t
       return base;
     std::memset(text + st.p, ' ', base - st.p);
     Mask::template Store<kNuls>(text + base, v, blank);
-    before = v;
-    before_open = open;
-    before_blank = blank;
+    last = {v, open, blank};
     inside = carry;
     base += 64;
   }
@@ -556,9 +579,7 @@ inline std::size_t PlainBlocks(unsigned char* text, std::size_t len, std::size_t
       break;
     Mask::template Store<kNuls>(text + base, v0, blank0);
     Mask::template Store<kNuls>(text + base + 64, v1, blank1);
-    before = v1;
-    before_open = open1;
-    before_blank = blank1;
+    last = {v1, open1, blank1};
     inside = carry1;
   }
   for (; base + 64 <= end; base += 64) {
@@ -573,22 +594,10 @@ inline std::size_t PlainBlocks(unsigned char* text, std::size_t len, std::size_t
     if (((open & sum) != 0) | (inside & (close == 0))) [[unlikely]]
       break;
     Mask::template Store<kNuls>(text + base, v, blank);
-    before = v;
-    before_open = open;
-    before_blank = blank;
+    last = {v, open, blank};
     inside = carry;
   }
-  if (inside) {
-    // The tag opened at the last opener of the block before is still open.
-    const std::size_t last = static_cast<std::size_t>(63 - __builtin_clzll(before_open));
-    const std::size_t p = base - 64 + last;
-    Mask::template Store<kNuls>(text + base - 64, before, before_blank & ((uint64_t{1} << last) - 1));
-    const std::size_t start = p + 1;
-    st = {1, true, p, start, std::min<std::size_t>(len - start, kTagLimit - 1)};
-  } else {
-    st.counter = 0;
-    st.inside = false;
-  }
+  last.template EndRun<kNuls>(text, len, base, inside, st);
   return base;
 }
 
@@ -637,19 +646,25 @@ inline __attribute__((always_inline)) void TableBlocks(TableRun& run) {
   };
   if (st.counter != static_cast<uint32_t>(st.inside)) return done();
   bool inside = st.inside;
-  typename Mask::Block before{};
-  uint64_t before_open = 0, before_blank = 0;
-  if (inside) {
-    // The tag from before must close at this block's first closer, in reach.
-    if (base >= end || slot >= slot_limit) return done();
-    const typename Mask::Block v = Mask::Load(text + base);
-    uint64_t open, close, w = 0;
+  LastStored<Mask> last;
+  // Reads the block at base and looks up its openers: false (nothing kept)
+  // when an answer is not sure.
+  typename Mask::Block v;
+  uint64_t open, close, w;
+  auto read_block = [&]() __attribute__((always_inline)) {
+    v = Mask::Load(text + base);
     Mask::Classify(v, opener, closer, kBlankCloser, open, close);
-    if (open != 0 && !QuickLookUps(text, base, open, q, slot, w)) {
+    w = 0;
+    if (open != 0 && !QuickLookUps(text, base, open, q, slot, w)) [[unlikely]] {
       slot -= __builtin_popcountll(w);
-      return done();
+      return false;
     }
     open &= ~w;
+    return true;
+  };
+  if (inside) {
+    // The tag from before must close at this block's first closer, in reach.
+    if (base >= end || slot >= slot_limit || !read_block()) return done();
     const uint64_t others = ~close;
     uint64_t sum;
     const bool carry = AddCarrying(others, open, true, sum);
@@ -662,21 +677,13 @@ inline __attribute__((always_inline)) void TableBlocks(TableRun& run) {
     }
     std::memset(text + st.p, ' ', base - st.p);
     Mask::Store(text + base, v, blank);
-    before = v;
-    before_open = open;
-    before_blank = blank;
+    last = {v, open, blank};
     inside = carry;
     base += 64;
   }
   for (; base < end && slot < slot_limit; base += 64) {
-    const typename Mask::Block v = Mask::Load(text + base);
-    uint64_t open, close, w = 0;
-    Mask::Classify(v, opener, closer, kBlankCloser, open, close);
-    if (open != 0 && !QuickLookUps(text, base, open, q, slot, w)) [[unlikely]] {
-      slot -= __builtin_popcountll(w);
+    if (!read_block()) [[unlikely]]
       break;
-    }
-    open &= ~w;
     const uint64_t others = ~close;
     uint64_t sum;
     const bool carry = AddCarrying(others, open, inside, sum);
@@ -687,22 +694,10 @@ inline __attribute__((always_inline)) void TableBlocks(TableRun& run) {
       break;
     }
     Mask::Store(text + base, v, blank);
-    before = v;
-    before_open = open;
-    before_blank = blank;
+    last = {v, open, blank};
     inside = carry;
   }
-  if (inside) {
-    // The tag opened at the last opener of the block before is still open.
-    const std::size_t last = static_cast<std::size_t>(63 - __builtin_clzll(before_open));
-    const std::size_t p = base - 64 + last;
-    Mask::Store(text + base - 64, before, before_blank & ((uint64_t{1} << last) - 1));
-    const std::size_t start = p + 1;
-    st = {1, true, p, start, std::min<std::size_t>(run.Len - start, kTagLimit - 1)};
-  } else {
-    st.counter = 0;
-    st.inside = false;
-  }
+  last.EndRun(text, run.Len, base, inside, st);
   done();
 }
 

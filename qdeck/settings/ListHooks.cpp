@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <algorithm>
 #include <string>
 
 #include "base/Genutils.h"
@@ -65,6 +66,27 @@ uint8_t TextFamily() {
   const TTextSettings* ts = GETTEXTSETTINGS();
   GetCodePageFamily(family, ts ? ts->CodePage : 1252);
   return family < kFamilyCount ? family : 0;
+}
+
+// A lemma or match list read anew from its file by read(fresh), beside the
+// list LEXPOOL keeps offering: the list and its count n, or nullptr and
+// n = 0 when the file could not be read (reported, after the hour-glass)
+// or gave no list.
+template <class List, class Read>
+List* ReadNewList(const std::string& name, BusyCursor& busy, int32_t& n, Read read) {
+  List* fresh = nullptr;
+  bool ok = true;
+  try {
+    n = read(fresh);
+  } catch (const EInOutError&) {
+    ok = false;
+  }
+  if (ok && fresh) return fresh;
+  if (fresh) fresh->Free();
+  busy.Restore();
+  if (!ok) ShowFailedToRead(name);
+  n = 0;
+  return nullptr;
 }
 
 // Sort keys turned back into letters of the family.
@@ -151,28 +173,16 @@ void TMultPageDlg::LoadLemmaList() {
     SETLEMMAFILENAME(name.c_str());
     const uint8_t family = TextFamily();
     lexpool_access::UseStoreForLists(nullptr);
-    // The new list is built beside the old one, which LEXPOOL keeps offering
-    // until the new one is there.
-    TLemmaStringList* fresh = nullptr;
-    bool read = true;
-    try {
-      n = LoadLemmaFile(name, fresh, family);
-    } catch (const EInOutError&) {
-      read = false;
-    }
-    if (!read || !fresh) {
-      if (fresh) fresh->Free();
-      busy.Restore();
-      if (!read) ShowFailedToRead(name);
-      n = 0;
-    } else {
+    TLemmaStringList* fresh = ReadNewList<TLemmaStringList>(
+        name, busy, n, [&](TLemmaStringList*& list) { return LoadLemmaFile(name, list, family); });
+    if (fresh) {
       SETLEMMACOLLPTR(fresh);
       LemmaList = fresh;
       if (old) old->Free();
       TQMessageDialogue& d = Report(this);
       d.SetHelpAndList(kLemmaListHelp, true);
-      int shown = 0;
-      for (int32_t i = 0; i < fresh->Count && shown < kListReportCapacity; ++i, ++shown) {
+      const int32_t shown = std::min<int32_t>(fresh->Count, kListReportCapacity);
+      for (int32_t i = 0; i < shown; ++i) {
         const TLemmaEntry& e = fresh->Items[i];
         d.AddLine(std::to_string(i + 1) + ": " + KeysToText(e.Text, family) + " (" +
                   std::to_string(e.Forms ? e.Forms->Count : 0) + ")");
@@ -198,26 +208,16 @@ void TMultPageDlg::LoadMatchList() {
     const uint8_t family = TextFamily();
     auto* old = static_cast<TMatchStringList*>(GETMATCHCOLLPTR());
     lexpool_access::UseStoreForLists(nullptr);
-    TMatchStringList* fresh = nullptr;
-    bool read = true;
-    try {
-      n = LoadMatchListFile(name, fresh, family);
-    } catch (const EInOutError&) {
-      read = false;
-    }
-    if (!read || !fresh) {
-      if (fresh) fresh->Free();
-      busy.Restore();
-      if (!read) ShowFailedToRead(name);
-      n = 0;
-    } else {
+    TMatchStringList* fresh = ReadNewList<TMatchStringList>(
+        name, busy, n, [&](TMatchStringList*& list) { return LoadMatchListFile(name, list, family); });
+    if (fresh) {
       SETMATCHCOLLPTR(fresh);
       MatchList = fresh;
       if (old) old->Free();
       TQMessageDialogue& d = Report(this);
       d.SetHelpAndList(kMatchListHelp, true);
-      int shown = 0;
-      for (int32_t i = 0; i < fresh->Count && shown < kListReportCapacity; ++i, ++shown)
+      const int32_t shown = std::min<int32_t>(fresh->Count, kListReportCapacity);
+      for (int32_t i = 0; i < shown; ++i)
         d.AddLine(std::to_string(i + 1) + ": " + KeysToText(fresh->Items[i], family));
       busy.Restore();
       d.SetMessage(shown < n ? PartShown(n, "match list items", shown)

@@ -22,21 +22,20 @@
 #include "setup/Setup1.h"
 #include "setup/Setup2.h"
 #include "setup/SzddCompress.h"
+#include "testsupport/QtApp.h"
 
 namespace quill::setup::testing {
 
 namespace msg = qdeck::msg;
 
+// The program's QApplication, the modal windows tracked from its start.
 inline QApplication& App() {
-  static int argc = 1;
-  static char name[] = "setup_test";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    auto* a = new QApplication(argc, argv);
+  static QApplication& app = []() -> QApplication& {
+    QApplication& a = quill::testing::App();
     qt::TrackModalWindows();
     return a;
   }();
-  return *app;
+  return app;
 }
 
 // The files of the test's installation set, expanded.

@@ -11,19 +11,14 @@
 #include "platform/qt/WindowBinding.h"
 #include "platform/user/Messages.h"
 #include "platform/user/PeerHarness.h"
+#include "testsupport/QtApp.h"
 
 using namespace quill::user;
 using namespace quill::qt;
 
 namespace {
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "adapter_test";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
+using quill::testing::App;
 
 // Runs the Qt event loop until `done()` or 10 s.
 bool RunUntil(const std::function<bool()>& done) {

@@ -5,19 +5,14 @@
 #include <QImage>
 
 #include "platform/qt/Gauge.h"
+#include "testsupport/QtApp.h"
 
 using quill::qt::Gauge;
 using quill::qt::GaugeKind;
 
 namespace {
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "gauge_test";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
+using quill::testing::App;
 
 constexpr uint32_t kNavy = 0x800000;    // Windows RGB: blue in the high byte
 constexpr uint32_t kYellow = 0x00FFFF;  // red and green

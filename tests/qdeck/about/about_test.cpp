@@ -14,17 +14,12 @@
 #include "qdeck/about/About.h"
 #include "qdeck/controller/LaterDialogs.h"
 #include "qdeck/controller/ProgramStrings.h"
+#include "testsupport/QtApp.h"
 
 namespace quill::qdeck::test {
 namespace {
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "qdeck_about_test";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
+using quill::testing::App;
 
 class AboutTest : public ControllerTestBase {
  protected:

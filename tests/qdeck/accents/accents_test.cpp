@@ -36,17 +36,12 @@
 #include "qdeck/sortorders/CharTables.h"
 #include "qdeck/sortorders/SortOrders.h"
 #include "qdeck/support/SharedDialogs.h"
+#include "testsupport/QtApp.h"
 
 namespace quill::qdeck::test {
 namespace {
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "qdeck_accents_test";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
+using quill::testing::App;
 
 constexpr uint8_t kEnglish = 12;
 constexpr uint8_t kCzech = 9;

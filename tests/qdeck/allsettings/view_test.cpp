@@ -16,17 +16,12 @@
 #include "qdeck/controller/LaterDialogs.h"
 #include "qdeck/defaults/DefaultsFile.h"
 #include "qdeck/settings/Setting.h"
+#include "testsupport/QtApp.h"
 
 namespace quill::qdeck::test {
 namespace {
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "qdeck_allsettings_view_test";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
+using quill::testing::App;
 
 class ViewTest : public ControllerTestBase {
  protected:

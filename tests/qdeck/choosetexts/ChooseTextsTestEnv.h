@@ -18,16 +18,11 @@
 #include "qdeck/defaults/DefaultsFile.h"
 #include "qdeck/support/SharedUI.h"
 #include "testsupport/Env.h"
+#include "testsupport/QtApp.h"
 
 namespace quill::qdeck::test {
 
-inline QApplication& App() {
-  static int argc = 1;
-  static char name[] = "qdeck_choosetexts_test";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
+using quill::testing::App;
 
 // A file of `size` bytes, changed at the local time given.
 inline void MakeFile(const std::string& path, std::size_t size, int year = 2001, int month = 3, int day = 4,

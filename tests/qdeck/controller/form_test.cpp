@@ -19,18 +19,13 @@
 #include "qdeck/controller/Startup.h"
 #include "qdeck/controller/ToolProtocol.h"
 #include "qdeck/support/SharedUI.h"
+#include "testsupport/QtApp.h"
 #include "tools/standin/StandinProcess.h"
 
 namespace quill::qdeck::test {
 namespace {
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "qdeck_controller_form_test";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
+using quill::testing::App;
 
 class FormTest : public ControllerTestBase {
  protected:

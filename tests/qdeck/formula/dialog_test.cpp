@@ -21,18 +21,13 @@
 #include "qdeck/formula/FormulaHooks.h"
 #include "qdeck/formula/Parse_in.h"
 #include "qdeck/support/SharedUI.h"
+#include "testsupport/QtApp.h"
 #include "tools/standin/StandinProcess.h"
 
 namespace quill::qdeck::test {
 namespace {
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "qdeck_formula_dialog_test";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
+using quill::testing::App;
 
 // A double-click as the mouse gives it: press, release, double-click, release.
 void DoubleClick(QWidget* w, QPoint pos) {

@@ -17,17 +17,12 @@
 #include "qdeck/controller/Startup.h"
 #include "qdeck/progress/Progrss.h"
 #include "qdeck/suspend/Suspend.h"
+#include "testsupport/QtApp.h"
 
 namespace quill::qdeck::test {
 namespace {
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "qdeck_progress_test";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
+using quill::testing::App;
 
 class ProgressTest : public ControllerTestBase {
  protected:

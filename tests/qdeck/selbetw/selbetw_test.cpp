@@ -9,19 +9,14 @@
 #include "lexpool.h"
 #include "platform/qt/ModalStack.h"
 #include "qdeck/selbetw/Selbetw.h"
+#include "testsupport/QtApp.h"
 
 namespace quill::qdeck::test {
 namespace {
 
 using msg::RecordedDialogs;
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "qdeck_selbetw_test";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
+using quill::testing::App;
 
 std::string Str(const QString& s) { return msg::FromWidgetText(s); }
 

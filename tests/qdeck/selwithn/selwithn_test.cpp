@@ -9,19 +9,14 @@
 #include "lexpool.h"
 #include "platform/qt/ModalStack.h"
 #include "qdeck/selwithn/Selwithn.h"
+#include "testsupport/QtApp.h"
 
 namespace quill::qdeck::test {
 namespace {
 
 using msg::RecordedDialogs;
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "qdeck_selwithn_test";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
+using quill::testing::App;
 
 std::string Str(const QString& s) { return msg::FromWidgetText(s); }
 std::string Nil(const char* s) { return s ? std::string(s) : std::string("<nil>"); }

@@ -37,17 +37,12 @@
 #include "qdeck/support/Memcombo.h"
 #include "qdeck/support/SharedDialogs.h"
 #include "qdeck/controller/NotebookTestEnv.h"
+#include "testsupport/QtApp.h"
 
 namespace quill::qdeck::test {
 namespace {
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "qdeck_settings_notebook_test";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
+using quill::testing::App;
 
 std::string Str(const QString& s) { return msg::FromWidgetText(s); }
 // A copy of a field of a packed record (the checks bind their arguments to

@@ -13,32 +13,19 @@
 #include <cstring>
 #include <string>
 
-#include "base/LemmaStringList.h"
+#include "ListsLine.h"
 #include "lexpool.h"
-#include "qdeck/sortorders/MatchStringList.h"
 
 namespace {
 
-std::string Hex(const char* s) {
-  std::string out;
-  char b[3];
-  for (; *s; ++s) {
-    std::snprintf(b, sizeof b, "%02x", static_cast<unsigned char>(*s));
-    out += b;
-  }
-  return out;
-}
+using quill::qdeck::test::Hex;
 
 // Both lists as one line; false when an address is outside the store.
 bool State(std::string& out) {
   auto* lemmas = static_cast<const quill::TLemmaStringList*>(GETLEMMACOLLPTR());
   auto* matches = static_cast<const quill::qdeck::TMatchStringList*>(GETMATCHCOLLPTR());
   if ((lemmas && !lexpool_in_store(lemmas)) || (matches && !lexpool_in_store(matches))) return false;
-  out = "lemma " + std::to_string(lemmas ? lemmas->Count : -1);
-  for (int i = 0; lemmas && i < lemmas->Count; ++i)
-    out += " " + Hex(lemmas->Items[i].Text) + ":" + std::to_string(lemmas->Items[i].Forms->Count);
-  out += " | match " + std::to_string(matches ? matches->Count : -1);
-  for (int i = 0; matches && i < matches->Count; ++i) out += " " + Hex(matches->Items[i]);
+  out = quill::qdeck::test::ListsLine(lemmas, matches);
   return true;
 }
 

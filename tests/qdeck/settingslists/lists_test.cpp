@@ -17,6 +17,7 @@
 #include <memory>
 #include <set>
 
+#include "ListsLine.h"
 #include "NotebookTestEnv.h"
 #include "base/Genutils.h"
 #include "base/LemmaStringList.h"
@@ -30,6 +31,7 @@
 #include "qdeck/sortorders/MatchStringList.h"
 #include "qdeck/support/Memcombo.h"
 #include "testsupport/Program.h"
+#include "testsupport/QtApp.h"
 #include "testsupport/Unprivileged.h"
 
 namespace quill::qdeck::test {
@@ -38,13 +40,7 @@ namespace {
 using msg::DialogKind;
 using msg::RecordedDialogs;
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "qdeck_settingslists_lists_test";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
+using quill::testing::App;
 
 // Root passes every permission check: as root, the effective user is the
 // unprivileged one while this lives.
@@ -125,24 +121,8 @@ class ListsTest : public NotebookTestBase {
 
   // The lists LEXPOOL offers, as the peer's watch prints them.
   static std::string State() {
-    auto* lemmas = static_cast<const TLemmaStringList*>(GETLEMMACOLLPTR());
-    auto* matches = static_cast<const TMatchStringList*>(GETMATCHCOLLPTR());
-    std::string out = "lemma " + std::to_string(lemmas ? lemmas->Count : -1);
-    for (int i = 0; lemmas && i < lemmas->Count; ++i)
-      out += " " + Hex(lemmas->Items[i].Text) + ":" + std::to_string(lemmas->Items[i].Forms->Count);
-    out += " | match " + std::to_string(matches ? matches->Count : -1);
-    for (int i = 0; matches && i < matches->Count; ++i) out += " " + Hex(matches->Items[i]);
-    return out;
-  }
-
-  static std::string Hex(const char* s) {
-    std::string out;
-    char b[3];
-    for (; *s; ++s) {
-      std::snprintf(b, sizeof b, "%02x", static_cast<unsigned char>(*s));
-      out += b;
-    }
-    return out;
+    return ListsLine(static_cast<const TLemmaStringList*>(GETLEMMACOLLPTR()),
+                     static_cast<const TMatchStringList*>(GETMATCHCOLLPTR()));
   }
 
   std::vector<std::pair<std::string, int>> heard_;

@@ -11,19 +11,14 @@
 #include "platform/qt/ModalStack.h"
 #include "qdeck/support/Messages.h"
 #include "qdeck/support/Qmessage.h"
+#include "testsupport/QtApp.h"
 
 namespace quill::qdeck::test {
 namespace {
 
 using ::testing::ElementsAre;
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "dialogs_test";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
+using quill::testing::App;
 
 // What the open dialog showed, read from its widgets while it was open.
 struct Seen {

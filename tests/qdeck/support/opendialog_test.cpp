@@ -15,19 +15,14 @@
 #include "qdeck/support/Memcombo.h"
 #include "qdeck/support/Myopendg.h"
 #include "qdeck/support/SharedDialogs.h"
+#include "testsupport/QtApp.h"
 
 namespace quill::qdeck::test {
 namespace {
 
 using ::testing::ElementsAre;
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "opendialog_test";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
+using quill::testing::App;
 
 class OpenDialogTest : public SupportTest {
  protected:

@@ -7,17 +7,12 @@
 #include "ControllerTestEnv.h"
 #include "platform/qt/ModalStack.h"
 #include "qdeck/suspend/Suspend.h"
+#include "testsupport/QtApp.h"
 
 namespace quill::qdeck::test {
 namespace {
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "qdeck_suspend_test";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
+using quill::testing::App;
 
 class SuspendTest : public ControllerTestBase {
  protected:

@@ -18,18 +18,13 @@
 #include "qdeck/support/SharedDialogs.h"
 #include "qdeck/support/SharedUI.h"
 #include "qdeck/whereami/Tips.h"
+#include "testsupport/QtApp.h"
 #include "tools/standin/StandinProcess.h"
 
 namespace quill::qdeck::test {
 namespace {
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "qdeck_whereami_tips_test";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
+using quill::testing::App;
 
 class TipsTest : public ControllerTestBase {
  protected:
