@@ -1,6 +1,8 @@
 #include "lexpool/reader/ReaderSettings.h"
 
 #include <cstring>
+#include <string>
+#include <string_view>
 
 namespace quill::lexpool {
 
@@ -10,22 +12,18 @@ namespace {
 // one byte more than a buffer-ful holds, so it stays unfindable.
 constexpr std::size_t kHeapTextBound = kMaxBufferful + 1;
 
-std::string HeapText(const char* t) { return t == nullptr ? std::string() : std::string(t, ::strnlen(t, kHeapTextBound)); }
+std::string_view HeapView(const char* t) {
+  return t == nullptr ? std::string_view() : std::string_view(t, ::strnlen(t, kHeapTextBound));
+}
+template <std::size_t N>
+std::string_view FieldView(const char (&field)[N]) {
+  return std::string_view(field, ::strnlen(field, N));
+}
 
+std::string HeapText(const char* t) { return std::string(HeapView(t)); }
 template <std::size_t N>
 std::string FieldText(const char (&field)[N]) {
-  return std::string(field, ::strnlen(field, N));
-}
-
-bool Same(const std::string& kept, const char* t, std::size_t n) {
-  return kept.size() == n && std::memcmp(kept.data(), t, n) == 0;
-}
-bool SameHeapText(const std::string& kept, const char* t) {
-  return t == nullptr ? kept.empty() : Same(kept, t, ::strnlen(t, kHeapTextBound));
-}
-template <std::size_t N>
-bool SameFieldText(const std::string& kept, const char (&field)[N]) {
-  return Same(kept, field, ::strnlen(field, N));
+  return std::string(FieldView(field));
 }
 
 void TakeFoundTexts(const TStoreState& st, FoundTextsSettings& found) {
@@ -58,14 +56,14 @@ bool ReaderSettingsUnchanged(const TStoreState& st, const ReaderSettings& s, Fou
   TakeFoundTexts(st, found);
   if (s.SelectBetween != (st.TextSelectingAtAll != 0) || s.SelectWithin != (st.TextSelectingWithin != 0) ||
       s.Cutting != (st.CuttingSection != 0) || s.LineStartBlanks != st.CutStartOfTextLine ||
-      s.IgnoreTags != (st.TextSettings.IgnoreTags != 0) || !SameFieldText(s.TagsToIgnore, st.TextSettings.TagsToIgnore))
+      s.IgnoreTags != (st.TextSettings.IgnoreTags != 0) || s.TagsToIgnore != FieldView(st.TextSettings.TagsToIgnore))
     return false;
   for (int i = 0; i < 12; ++i)
-    if (!SameHeapText(s.Between[i], st.TextSelectAtAllString[i])) return false;
+    if (s.Between[i] != HeapView(st.TextSelectAtAllString[i])) return false;
   for (int k = 0; k < 2; ++k)
-    if (!SameHeapText(s.WithinStart[k], st.TextSelectWithinStartString[k]) ||
-        !SameHeapText(s.WithinEnd[k], st.TextSelectWithinEndString[k]) ||
-        !SameFieldText(s.CutStart[k], st.SectionCutStart[k]) || !SameFieldText(s.CutEnd[k], st.SectionCutEnd[k]))
+    if (s.WithinStart[k] != HeapView(st.TextSelectWithinStartString[k]) ||
+        s.WithinEnd[k] != HeapView(st.TextSelectWithinEndString[k]) || s.CutStart[k] != FieldView(st.SectionCutStart[k]) ||
+        s.CutEnd[k] != FieldView(st.SectionCutEnd[k]))
       return false;
   return ListSettingsUnchanged(st, s);
 }

@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "ChooseTextsTestEnv.h"
+#include "qdeck/controller/ControllerFormsEnv.h"
 #include "platform/qt/ModalStack.h"
 #include "qdeck/controller/Deckmain.h"
 #include "qdeck/controller/LaterDialogs.h"
@@ -35,10 +36,7 @@ class MainWindowTest : public ChooseTextsTest {
     InitUnits();
     ASSERT_TRUE(InitControllerGlobals());
     InitChooseTextsSupport();
-    form_ = std::make_unique<TForm1>();
-    ASSERT_TRUE(form_->FormCreate());
-    dialogs::CreateForms(form_.get());
-    form_->FormsCreated();
+    ASSERT_NO_FATAL_FAILURE(MakeControllerForms(form_));
     ASSERT_NE(ChoosTxtDlg(), nullptr);
   }
 

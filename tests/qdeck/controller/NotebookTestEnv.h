@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ControllerTestEnv.h"
+#include "ControllerFormsEnv.h"
 #include "qdeck/controller/ControllerGlobals.h"
 #include "qdeck/controller/Deckmain.h"
 #include "qdeck/controller/LaterDialogs.h"
@@ -26,10 +27,7 @@ class NotebookTestBase : public ControllerTestBase {
     SetProgramPath("C:\\QDECK.EXE");
     InitUnits();
     ASSERT_TRUE(InitControllerGlobals());
-    form_ = std::make_unique<TForm1>();
-    ASSERT_TRUE(form_->FormCreate());
-    dialogs::CreateForms(form_.get());
-    form_->FormsCreated();
+    ASSERT_NO_FATAL_FAILURE(MakeControllerForms(form_));
     dlg_ = MultPageDlg();
     ASSERT_NE(dlg_, nullptr);
   }

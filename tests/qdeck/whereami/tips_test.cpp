@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "ControllerTestEnv.h"
+#include "ControllerFormsEnv.h"
 #include "lexpool.h"
 #include "lexpool_registry.h"
 #include "qdeck/controller/ControllerGlobals.h"
@@ -54,10 +55,7 @@ class TipsTest : public ControllerTestBase {
     SetProgramPath("C:\\QDECK.EXE");
     InitUnits();
     ASSERT_TRUE(InitControllerGlobals());
-    form_ = std::make_unique<TForm1>();
-    ASSERT_TRUE(form_->FormCreate());
-    dialogs::CreateForms(form_.get());
-    form_->FormsCreated();
+    ASSERT_NO_FATAL_FAILURE(MakeControllerForms(form_));
     tips_ = TipsForm();
     ASSERT_NE(tips_, nullptr);
     // Start-up's own reports (no langinfo.txt, no qdeck.ini here) are not ours.
