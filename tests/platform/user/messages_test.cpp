@@ -389,10 +389,22 @@ namespace {
 // parent's messages, and its own windows are its own.
 TEST_F(MessagesTest, ForkedChildNeitherTakesTheParentsMessagesNorSharesItsQueue) {
   int parent_got = 0;
+  bool settled = false;
   Hwnd a = Own([&](const Message& m) {
     if (m.msg == 5) ++parent_got;
+    if (m.msg == 7) settled = true;
     return 0;
   });
+  // The fork waits until the inbox's thread has carried a message, so that it
+  // has started and sits idle: the sanitizers' allocator leaves a lock held in
+  // the child when another thread of the parent allocates at the fork.
+  ASSERT_TRUE(PostMessage(a, 7, 0, 0));
+  for (auto end = Clock::now() + 5s; !settled && Clock::now() < end;) {
+    pollfd p{EventFd(), POLLIN, 0};
+    poll(&p, 1, 20);
+    Dispatch();
+  }
+  ASSERT_TRUE(settled);
   int ready[2];
   ASSERT_EQ(pipe(ready), 0);
   pid_t child = fork();
