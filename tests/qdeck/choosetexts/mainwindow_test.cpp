@@ -33,10 +33,7 @@ class MainWindowTest : public ChooseTextsTest {
   }
 
   void Start() {
-    InitUnits();
-    ASSERT_TRUE(InitControllerGlobals());
-    InitChooseTextsSupport();
-    ASSERT_NO_FATAL_FAILURE(MakeControllerForms(form_));
+    ASSERT_NO_FATAL_FAILURE(StartControllerForms(form_));
     ASSERT_NE(ChoosTxtDlg(), nullptr);
   }
 

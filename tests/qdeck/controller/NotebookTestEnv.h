@@ -25,9 +25,7 @@ class NotebookTestBase : public ControllerTestBase {
     fs::copy_file(std::string(QDECK_DATA_DIR) + "/langinfo.txt", c_ + "/langinfo.txt");
     WriteText(c_ + "/SAYINGS.TXT", "a saying\n");
     SetProgramPath("C:\\QDECK.EXE");
-    InitUnits();
-    ASSERT_TRUE(InitControllerGlobals());
-    ASSERT_NO_FATAL_FAILURE(MakeControllerForms(form_));
+    ASSERT_NO_FATAL_FAILURE(StartControllerForms(form_));
     dlg_ = MultPageDlg();
     ASSERT_NE(dlg_, nullptr);
   }

@@ -53,9 +53,7 @@ class TipsTest : public ControllerTestBase {
 
   void Start() {
     SetProgramPath("C:\\QDECK.EXE");
-    InitUnits();
-    ASSERT_TRUE(InitControllerGlobals());
-    ASSERT_NO_FATAL_FAILURE(MakeControllerForms(form_));
+    ASSERT_NO_FATAL_FAILURE(StartControllerForms(form_));
     tips_ = TipsForm();
     ASSERT_NE(tips_, nullptr);
     // Start-up's own reports (no langinfo.txt, no qdeck.ini here) are not ours.
